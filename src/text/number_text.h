@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Physical values are ints holding the number × 10000. Temperature units: 0 °C, 1 °F, 2 K.
+
+// Text of a fixed-point value with 0…4 decimals; the fraction is truncated.
+std::string FormatFixed(int value, int decimals);
+
+// Reads a number as an integer × 10^decimals. On a malformed text: with check throws
+// "IDS_ERROR_INVALID_INPUT_VALUE", without check returns 0 and sets ok to false.
+int ParseFixed(std::string_view text, bool check, int decimals, bool* ok = nullptr);
+
+// Whole-number text; with check an empty text, overflow or trailing characters throw
+// "IDS_ERROR_INVALID_INPUT_INT_VALUE".
+int ParseInteger(std::string_view text, bool check);
+
+// Decimal text of digits, "." and "-"; other characters always throw
+// "IDS_ERROR_INVALID_INPUT_VALUE", and with check so do empty texts and leftovers.
+double ParseReal(std::string_view text, bool check);
+
+// ParseReal rounded to the nearest fixed-point unit.
+int ParseScaled(std::string_view text, bool check);
+
+int ToCelsius(int value, int unit);
+int FromCelsius(int value, int unit);

@@ -1,0 +1,115 @@
+#include "text/resource_database.h"
+
+#include "text/private_exception.h"
+#include "text/text_format.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <filesystem>
+
+namespace {
+
+CResourceDatabase g_defaultDatabase;
+
+// Language files may come from anywhere, so an error text read back into a
+// message is cut like the fixed-size buffer it was fetched into.
+constexpr std::size_t kErrorBufferSize = 1024;
+
+std::string Truncated(const CPrivateException& error)
+{
+    std::array<char, kErrorBufferSize> buffer{};
+    error.GetErrorMessage(buffer.data(), buffer.size());
+    return buffer.data();
+}
+
+} // namespace
+
+CResourceDatabase* g_pResourceDatabase = &g_defaultDatabase;
+
+std::string ExecutableDirectory()
+{
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : exe.parent_path().string();
+}
+
+const std::string& CResourceDatabase::Directory() const
+{
+    if (m_strDirectory.empty())
+        m_strDirectory = ExecutableDirectory();
+    return m_strDirectory;
+}
+
+void CResourceDatabase::Create()
+{
+    m_xml.Create();
+}
+
+void CResourceDatabase::Load(const std::string& fileName)
+{
+    try {
+        m_xml.Load((std::filesystem::path(Directory()) / fileName).string());
+        if (GetNodeText("/root/application") != "Z9RCFG" || GetNodeText("/root/filetype") != "language" ||
+            GetLanguageName().empty())
+            throw CPrivateException("Illegal format");
+    } catch (const CPrivateException& error) {
+        throw CPrivateException(
+            FormatInserts("Can't read resource file \"%1!s!\".%n%2!s!", {fileName, Truncated(error)}));
+    }
+}
+
+std::string CResourceDatabase::GetNodeText(const std::string& xpath) const
+{
+    try {
+        return m_xml.SelectText(xpath);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::string CResourceDatabase::GetText(std::string_view key) const
+{
+    return GetNodeText(fmt::format("/root/text[@name='{}']", key));
+}
+
+std::string CResourceDatabase::GetGuiText(int dialogId, int controlId) const
+{
+    return GetNodeText(fmt::format("/root/gui[@name='{}']/text[@name='{}']", dialogId, controlId));
+}
+
+std::string CResourceDatabase::GetMessageText(std::string_view key) const
+{
+    return GetNodeText(fmt::format("/root/message/text[@name='{}']", key));
+}
+
+std::string CResourceDatabase::GetParameterText(std::string_view parameterKey, std::string_view key) const
+{
+    return GetNodeText(fmt::format("/root/parameter[@name='{}']/text[@name='{}']", parameterKey, key));
+}
+
+std::string CResourceDatabase::GetParameterListText(std::string_view parameterKey, std::string_view listKey,
+                                                    int index) const
+{
+    std::string text = GetNodeText(
+        fmt::format("/root/parameter[@name='{}']/list[@name='{}']/text[@name='{}']", parameterKey, listKey, index));
+    if (text.empty())
+        text = GetNodeText(fmt::format("/root/parameter[@name='{}']/list[@name='{}']/item[@name='{}']/text",
+                                       parameterKey, listKey, index));
+    return text;
+}
+
+std::string CResourceDatabase::GetLanguageName() const
+{
+    return GetNodeText("/root/language");
+}
+
+void CResourceDatabase::ApplyGuiTexts(int dialogId, IGuiTextTarget& window) const
+{
+    if (std::string title = GetGuiText(dialogId, 0); !title.empty())
+        window.SetTitle(title);
+    window.ForEachChild([&](int controlId) {
+        if (std::string text = GetGuiText(dialogId, controlId); !text.empty())
+            window.SetChildText(controlId, text);
+    });
+}
