@@ -23,6 +23,13 @@ std::string Truncated(const CPrivateException& error)
     return buffer.data();
 }
 
+// A key is quoted into an XPath literal: an apostrophe would end the literal
+// and let the key rewrite the query, so such keys read as absent.
+bool IsQuotable(std::string_view key)
+{
+    return key.find('\'') == std::string_view::npos;
+}
+
 } // namespace
 
 CResourceDatabase* g_pResourceDatabase = &g_defaultDatabase;
@@ -70,6 +77,8 @@ std::string CResourceDatabase::GetNodeText(const std::string& xpath) const
 
 std::string CResourceDatabase::GetText(std::string_view key) const
 {
+    if (!IsQuotable(key))
+        return {};
     return GetNodeText(fmt::format("/root/text[@name='{}']", key));
 }
 
@@ -80,17 +89,23 @@ std::string CResourceDatabase::GetGuiText(int dialogId, int controlId) const
 
 std::string CResourceDatabase::GetMessageText(std::string_view key) const
 {
+    if (!IsQuotable(key))
+        return {};
     return GetNodeText(fmt::format("/root/message/text[@name='{}']", key));
 }
 
 std::string CResourceDatabase::GetParameterText(std::string_view parameterKey, std::string_view key) const
 {
+    if (!IsQuotable(parameterKey) || !IsQuotable(key))
+        return {};
     return GetNodeText(fmt::format("/root/parameter[@name='{}']/text[@name='{}']", parameterKey, key));
 }
 
 std::string CResourceDatabase::GetParameterListText(std::string_view parameterKey, std::string_view listKey,
                                                     int index) const
 {
+    if (!IsQuotable(parameterKey) || !IsQuotable(listKey))
+        return {};
     std::string text = GetNodeText(
         fmt::format("/root/parameter[@name='{}']/list[@name='{}']/text[@name='{}']", parameterKey, listKey, index));
     if (text.empty())

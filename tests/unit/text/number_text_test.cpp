@@ -38,8 +38,9 @@ TEST(ParseFixed, ReadsDigitsAndFractions)
         bool ok = !c.ok;
         EXPECT_EQ(ParseFixed(c.text, false, c.decimals, &ok), c.value) << c.text;
         EXPECT_EQ(ok, c.ok) << c.text;
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_THROW(ParseFixed(c.text, true, c.decimals), CPrivateException) << c.text;
+        }
     }
 }
 
