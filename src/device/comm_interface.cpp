@@ -1,0 +1,110 @@
+#include "device/comm_interface.h"
+
+#include "device/serial_line_factory.h"
+#include "text/private_exception.h"
+
+#include <fmt/format.h>
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view kChannelPrompt = "Denter item";
+
+std::string WithoutFirstCharacter(const std::string& reply) { return reply.empty() ? reply : reply.substr(1); }
+
+bool StartsWithD(const std::string& reply) { return !reply.empty() && reply.front() == 'D'; }
+
+}  // namespace
+
+CCommInterface::CCommInterface() : CCommInterface(CreateSerialLine) {}
+
+CCommInterface::CCommInterface(SerialLineFactory lineFactory) : m_serial(std::move(lineFactory)) {}
+
+CCommInterface::~CCommInterface() = default;
+
+template <typename Exchange>
+auto CCommInterface::ForgettingChannelOnFailure(Exchange exchange)
+{
+    try {
+        return exchange();
+    } catch (...) {
+        m_nChannel = -1;
+        throw;
+    }
+}
+
+void CCommInterface::Connect(const CSerialSettings& settings)
+{
+    ForgetChannel();
+    m_serial.SetSettings(settings);
+    m_serial.OpenAndConfigure();
+    m_bPortOpen = true;
+}
+
+std::string CCommInterface::Transact(std::string_view command)
+{
+    return ForgettingChannelOnFailure([&] {
+        m_serial.SetReadTimeout();
+        m_serial.Write(command);
+        try {
+            return m_serial.ReadLine();
+        } catch (const std::exception&) {
+            ThrowMessage("IDS_MSG_GICOMMAND_NOT_RESPONDING");
+        }
+    });
+}
+
+void CCommInterface::SelectChannel(int channel)
+{
+    if (m_nChannel == channel)
+        return;
+    ForgettingChannelOnFailure([&] {
+        const std::string reply = Transact(fmt::format("G{:02d}\r", channel));
+        if (!std::string_view(reply).starts_with(kChannelPrompt))
+            ThrowMessage("IDS_MSG_INVALID_G_RESPONSE");
+        m_nChannel = channel;
+    });
+}
+
+void CCommInterface::SelectItem(int item)
+{
+    ForgettingChannelOnFailure([&] {
+        if (!StartsWithD(Transact(fmt::format("I{:02d}\r", item))))
+            ThrowMessage("IDS_MSG_INVALID_I_RESPONSE");
+    });
+}
+
+std::string CCommInterface::ReadItem(int item)
+{
+    return ForgettingChannelOnFailure([&] {
+        SelectItem(item);
+        const std::string reply = Transact("D\r");
+        if (!StartsWithD(reply))
+            ThrowMessage("IDS_MSG_INVALID_D_RESPONSE");
+        return WithoutFirstCharacter(reply);
+    });
+}
+
+std::string CCommInterface::WriteItem(int item, std::string_view argument)
+{
+    return ForgettingChannelOnFailure([&] {
+        SelectItem(item);
+        return WithoutFirstCharacter(Transact(fmt::format("D{}\r", argument)));
+    });
+}
+
+void CCommInterface::Close()
+{
+    ForgetChannel();
+    m_serial.Close();
+    m_bPortOpen = false;
+}
+
+void CCommInterface::ReopenIfOpen()
+{
+    ForgetChannel();
+    if (m_bPortOpen)
+        m_serial.Reopen();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "device/serial_io.h"
+#include "device/serial_line.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+// The command protocol: one command line out, one reply line back. No operation
+// takes the protocol lock; callers hold it around every exchange or sequence.
+class CCommInterface {
+public:
+    // The factory makes the line for a port name (CreateSerialLine unless a test injects one).
+    CCommInterface();
+    explicit CCommInterface(SerialLineFactory lineFactory);
+    virtual ~CCommInterface();
+    CCommInterface(const CCommInterface&) = delete;
+    CCommInterface& operator=(const CCommInterface&) = delete;
+
+    // Holds the protocol lock for a whole sequence of exchanges; re-entrant.
+    std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock(m_lock); }
+
+    // Forgets the selected channel, opens and configures the port of settings, then
+    // marks it open. On failure the port is left as it is; the caller closes it.
+    void Connect(const CSerialSettings& settings);
+
+    // command includes its terminating carriage return; the reply comes without it.
+    std::string Transact(std::string_view command);
+    void SelectChannel(int channel);
+    void SelectItem(int item);
+    std::string ReadItem(int item);
+    std::string WriteItem(int item, std::string_view argument);
+    void Close();
+    void ReopenIfOpen();
+
+    void ForgetChannel() { m_nChannel = -1; }
+    int SelectedChannel() const { return m_nChannel; }
+    CSerialIO& Serial() { return m_serial; }
+
+    std::recursive_mutex m_lock;
+    // Changed under the lock, but read before taking it by the polling worker.
+    std::atomic<bool> m_bPortOpen{false};
+
+private:
+    template <typename Exchange>
+    auto ForgettingChannelOnFailure(Exchange exchange);
+
+    CSerialIO m_serial;
+    int m_nChannel = -1;
+};

@@ -1,0 +1,118 @@
+#include "device/serial_io.h"
+
+#include "device/termios_serial_line.h"
+#include "text/private_exception.h"
+#include "text/resource_database.h"
+#include "text/text_format.h"
+
+#include <utility>
+
+namespace {
+
+bool IsPermissionError(const std::error_code& error)
+{
+    return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+}
+
+}  // namespace
+
+std::string ComPermissionMessage(const std::string& portName, const std::string& group)
+{
+    return FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_COM_PERMISSION"), {portName, group});
+}
+
+CSerialIO::CSerialIO(SerialLineFactory factory) : m_lineFactory(std::move(factory)) {}
+
+CSerialIO::~CSerialIO() { Close(); }
+
+bool CSerialIO::IsOpen() const { return m_pLine && m_pLine->IsOpen(); }
+
+void CSerialIO::Open()
+{
+    m_strPortPath = m_settings.m_strPortName;
+    Close();
+    OpenPort(m_settings.m_strDisplayName);
+}
+
+void CSerialIO::OpenAndConfigure()
+{
+    Open();
+    const SerialLineSettings line = m_settings.LineSettings();
+    ApplyLineSettings(line.baudRate, line.dataBits, line.parity, line.stopBits);
+}
+
+void CSerialIO::ApplyLineSettings(int baudRate, int dataBits, int parity, int stopBits)
+{
+    m_lineSettings = {baudRate, dataBits, parity, stopBits};
+    ApplyStoredSettings();
+}
+
+void CSerialIO::Reopen()
+{
+    Close();
+    OpenPort(m_strPortPath);
+    ApplyStoredSettings();
+}
+
+void CSerialIO::Close()
+{
+    if (m_pLine)
+        m_pLine->Close();
+}
+
+void CSerialIO::SetReadTimeout()
+{
+    // Time-outs cannot be applied to a port that is not open.
+    if (!IsOpen())
+        ThrowMessage("IDS_MSG_CANNOT_COM_SETTING");
+}
+
+void CSerialIO::Write(std::string_view text)
+{
+    if (IsOpen())
+        m_pLine->Write(text);
+}
+
+std::optional<char> CSerialIO::ReadChar()
+{
+    if (!IsOpen())
+        return std::nullopt;
+    return m_pLine->ReadByte(m_characterTimeout);
+}
+
+std::string CSerialIO::ReadLine()
+{
+    std::string line;
+    for (;;) {
+        const std::optional<char> next = ReadChar();
+        if (!next)
+            ThrowMessage("IDS_MSG_GICOMMAND_NOT_RESPONDING");
+        if (*next == '\r')
+            return line;
+        line += *next;
+    }
+}
+
+void CSerialIO::OpenPort(const std::string& messageName)
+{
+    // The line object outlives Close, so a simulated device keeps its state across reopening.
+    if (!m_pLine || m_strLinePort != m_strPortPath) {
+        m_pLine = m_lineFactory(m_strPortPath);
+        m_strLinePort = m_strPortPath;
+    }
+    const std::error_code error = m_pLine ? m_pLine->Open(m_strPortPath)
+                                          : std::make_error_code(std::errc::no_such_device);
+    if (!error)
+        return;
+    if (IsPermissionError(error))
+        throw CPrivateException(ComPermissionMessage(m_strPortPath, DeviceGroupName(m_strPortPath)));
+    throw CPrivateException(
+        FormatPrintf(g_pResourceDatabase->GetMessageText("IDS_MSG_CANNOT_OPEN_COM"), messageName));
+}
+
+void CSerialIO::ApplyStoredSettings()
+{
+    if (!IsOpen() || !m_pLine->ApplyLineSettings(m_lineSettings))
+        ThrowMessage("IDS_MSG_CANNOT_COM_SETTING");
+    SetReadTimeout();
+}

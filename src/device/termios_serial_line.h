@@ -1,0 +1,29 @@
+#pragma once
+
+#include "device/serial_line.h"
+
+#include <string>
+
+// A serial device node (real port or pseudo-terminal) driven through termios.
+class CTermiosSerialLine : public ISerialLine {
+public:
+    CTermiosSerialLine() = default;
+    ~CTermiosSerialLine() override;
+    CTermiosSerialLine(const CTermiosSerialLine&) = delete;
+    CTermiosSerialLine& operator=(const CTermiosSerialLine&) = delete;
+
+    std::error_code Open(const std::string& portName) override;
+    bool IsOpen() const override { return m_fd >= 0; }
+    void Close() override;
+    bool ApplyLineSettings(const SerialLineSettings& settings) override;
+    void Write(std::string_view bytes) override;
+    std::optional<char> ReadByte(std::chrono::milliseconds timeout) override;
+
+private:
+    bool SetModemLinesInactive();
+
+    int m_fd = -1;
+};
+
+// Name of the group owning a device node ("" when the node cannot be examined).
+std::string DeviceGroupName(const std::string& path);
