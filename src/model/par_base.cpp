@@ -1,0 +1,203 @@
+#include "model/par_base.h"
+
+#include "platform/ini_file.h"
+#include "text/private_exception.h"
+#include "text/resource_database.h"
+
+namespace {
+
+constexpr std::string_view kSettingSection = "SETTING";
+// Lists end at the first empty entry; this bounds a language file that never ends one.
+constexpr int kMaxListEntries = 1000;
+
+ITableDialogHook* g_pTableDialogHook = nullptr;
+
+bool IsTerminator(const PAR_ITEM& row) { return row.strCaptionKey.empty(); }
+
+void OpenChoiceEditor(const CParBase& set, int id, CParEdit& edit, IParEditors& editors)
+{
+    std::vector<std::string> entries;
+    for (int i = 0; i < kMaxListEntries; ++i) {
+        std::string text = set.FormatValue(id, i, false);
+        if (text.empty())
+            break;
+        entries.push_back(std::move(text));
+    }
+    int selected = entries.empty() ? -1 : 0;
+    const std::string current = set.FormatValue(id, set.GetValue(id), true);
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i)
+        if (entries[static_cast<std::size_t>(i)] == current)
+            selected = i;
+
+    // The drop-down's frame is wider and its edit part taller than the cell.
+    edit.CellRect.left -= 2;
+    edit.CellRect.right += 2;
+    edit.CellRect.top -= 4;
+    editors.OpenChoiceEditor(edit.CellRect, entries, selected);
+}
+
+} // namespace
+
+std::string ItemKey(int id)
+{
+    return "P" + std::to_string(id);
+}
+
+CParBase::CParBase(const PAR_ITEM* pItems, std::string modelCode)
+    : m_pItems(pItems), m_strModelCode(std::move(modelCode))
+{
+}
+
+std::string CParBase::GetEditText(int) const
+{
+    return {};
+}
+
+std::string CParBase::FormatValue(int, int, bool) const
+{
+    return {};
+}
+
+void CParBase::BeginEdit(int id, CParEdit& edit, char32_t firstChar) const
+{
+    IParEditors* pEditors = edit.Editors();
+    if (pEditors == nullptr)
+        return;
+    switch (GetEditKind(id)) {
+    case PAR_KIND_TEXT:
+        pEditors->OpenTextEditor(edit.CellRect, GetEditText(id), firstChar);
+        break;
+    case PAR_KIND_LIST:
+        OpenChoiceEditor(*this, id, edit, *pEditors);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CParBase::IsGroupCommandEnabled(int, int) const
+{
+    return true;
+}
+
+void CParBase::SaveToFile(const std::string& path) const
+{
+    CIniFile ini;
+    SaveToIni(ini);
+    ini.Save(path);
+}
+
+void CParBase::LoadFromFile(const std::string& path)
+{
+    const CIniFile ini = CIniFile::Load(path);
+    // A trial load on a copy finds any failure first; the same load on this set then
+    // succeeds in the same way, so the set changes only as a whole.
+    Clone()->LoadFromIni(ini);
+    LoadFromIni(ini);
+}
+
+int CParBase::GetStatus(int channel) const
+{
+    return (channel == 0 || channel == 1) ? m_nStatus[static_cast<std::size_t>(channel)] : 0;
+}
+
+bool CParBase::GetInputCalibLimits(int, int&, int&, int&) const
+{
+    return false;
+}
+
+bool CParBase::GetOutputCalibLimits(int, int&, int&, int&) const
+{
+    return false;
+}
+
+int CParBase::GetInputDecimals(int) const
+{
+    return 2;
+}
+
+int CParBase::GetOutputDecimals() const
+{
+    return 3;
+}
+
+int CParBase::GetTemperatureUnit(int) const
+{
+    return 0;
+}
+
+int CParBase::FindRow(int id) const
+{
+    for (int row = 0; !IsTerminator(m_pItems[row]); ++row)
+        if (m_pItems[row].nId == id)
+            return row;
+    return -1;
+}
+
+int CParBase::CountGroupRows(int group) const
+{
+    int row = 0;
+    while (!IsTerminator(m_pItems[row]) && m_pItems[row].nGroup != group)
+        ++row;
+    int count = 0;
+    for (; !IsTerminator(m_pItems[row]) && m_pItems[row].nGroup == group; ++row)
+        ++count;
+    return count;
+}
+
+int CParBase::RowId(int group, int n) const
+{
+    if (n < 0 || n >= CountGroupRows(group))
+        return -1;
+    int row = 0;
+    while (m_pItems[row].nGroup != group)
+        ++row;
+    return m_pItems[row + n].nId;
+}
+
+std::string CParBase::TableCaption(int id) const
+{
+    const int row = FindRow(id);
+    if (row < 0)
+        return {};
+    return g_pResourceDatabase->GetParameterText("PARAMETER", m_pItems[row].strCaptionKey);
+}
+
+int CParBase::RowKind(int id) const
+{
+    const int row = FindRow(id);
+    return row < 0 ? PAR_KIND_HEADING : m_pItems[row].nKind;
+}
+
+void CParBase::SaveItem(CIniFile& ini, int id) const
+{
+    ini.SetString(kSettingSection, ItemKey(id), GetValueText(id));
+}
+
+void CParBase::LoadItem(const CIniFile& ini, int id)
+{
+    const auto text = ini.Find(kSettingSection, ItemKey(id));
+    if (!text)
+        ThrowMessage("IDS_MSG_LOAD_PAR_DIF_MODEL");
+    SetValueText(id, *text, true);
+}
+
+void CParBase::SaveToIni(CIniFile& ini) const
+{
+    ForEachSavedItem([&](int id) { SaveItem(ini, id); });
+}
+
+void CParBase::LoadFromIni(const CIniFile& ini)
+{
+    ForEachSavedItem([&](int id) { LoadItem(ini, id); });
+}
+
+void CParBase::SetTableDialogHook(ITableDialogHook* pHook)
+{
+    g_pTableDialogHook = pHook;
+}
+
+ITableDialogHook* CParBase::TableDialogHook()
+{
+    return g_pTableDialogHook;
+}
