@@ -1,0 +1,261 @@
+#include "device/serial_io.h"
+#include "device/serial_line_factory.h"
+#include "device/termios_serial_line.h"
+#include "serial_test_support.h"
+#include "text/text_format.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The device end of a pseudo-terminal; the port under test opens the other end.
+class PseudoTerminal {
+public:
+    PseudoTerminal()
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+            throw std::runtime_error("no pseudo-terminal");
+        m_strPortName = ::ptsname(m_master);
+    }
+    ~PseudoTerminal() { ::close(m_master); }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    const std::string& PortName() const { return m_strPortName; }
+
+    void Send(std::string_view bytes) const
+    {
+        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // Everything the host wrote, waiting up to a generous bound for count bytes.
+    std::string Receive(std::size_t count) const
+    {
+        std::string received;
+        while (received.size() < count) {
+            pollfd ready{m_master, POLLIN, 0};
+            if (::poll(&ready, 1, 5000) <= 0)
+                break;
+            char buffer[512];
+            const ssize_t got = ::read(m_master, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            received.append(buffer, static_cast<std::size_t>(got));
+        }
+        return received;
+    }
+
+    termios Settings() const
+    {
+        termios settings{};
+        EXPECT_EQ(::tcgetattr(m_master, &settings), 0);
+        return settings;
+    }
+
+private:
+    int m_master = -1;
+    std::string m_strPortName;
+};
+
+class SerialIOTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoadEnglishTexts();
+        m_settings.m_strPortName = m_device.PortName();
+        m_settings.m_strDisplayName = "Test port";
+        m_serial.SetSettings(m_settings);
+        m_serial.SetCharacterTimeout(50ms);
+    }
+
+    PseudoTerminal m_device;
+    CSerialSettings m_settings;
+    CSerialIO m_serial{CreateSerialLine};
+};
+
+TEST_F(SerialIOTest, ConfiguresRaw38400EightNoneOneWithoutFlowControl)
+{
+    m_serial.OpenAndConfigure();
+    const termios line = m_device.Settings();
+    EXPECT_EQ(::cfgetospeed(&line), B38400);
+    EXPECT_EQ(::cfgetispeed(&line), B38400);
+    EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(line.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+    EXPECT_NE(line.c_cflag & CREAD, 0u);
+    EXPECT_EQ(line.c_iflag & (IXON | IXOFF | INPCK | ICRNL | INLCR | IGNCR | ISTRIP), 0u);
+    EXPECT_EQ(line.c_oflag & OPOST, 0u);
+    EXPECT_EQ(line.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+}
+
+TEST_F(SerialIOTest, TableValuesReachTheLine)
+{
+    m_serial.Open();
+    m_serial.ApplyLineSettings(BaudRateForIndex(9), DataBitsForIndex(0), 2, StopBitsForIndex(1));
+    const termios line = m_device.Settings();
+    EXPECT_EQ(::cfgetospeed(&line), B1200);
+    // A pseudo-terminal always runs 8 data bits without parity; the stop bits show.
+    EXPECT_NE(line.c_cflag & CSTOPB, 0u);
+}
+
+TEST_F(SerialIOTest, UnsupportedLineSettingsAreRefused)
+{
+    m_serial.Open();
+    EXPECT_EQ(ThrownMessage([&] { m_serial.ApplyLineSettings(38400, 8, 0, 1); }),
+              MessageText("IDS_MSG_CANNOT_COM_SETTING"));
+    EXPECT_EQ(ThrownMessage([&] { m_serial.ApplyLineSettings(12345, 8, 0, 0); }),
+              MessageText("IDS_MSG_CANNOT_COM_SETTING"));
+    EXPECT_TRUE(m_serial.IsOpen());
+}
+
+TEST_F(SerialIOTest, ReadLineStopsAtTheCarriageReturnAndKeepsTheRest)
+{
+    m_serial.OpenAndConfigure();
+    m_device.Send("ABC\r\nXYZ\r");
+    EXPECT_EQ(m_serial.ReadLine(), "ABC");
+    EXPECT_EQ(m_serial.ReadLine(), "\nXYZ");
+}
+
+TEST_F(SerialIOTest, SilenceBeforeOrWithinALineIsNotResponding)
+{
+    m_serial.OpenAndConfigure();
+    const std::string notResponding = MessageText("IDS_MSG_GICOMMAND_NOT_RESPONDING");
+    EXPECT_EQ(ThrownMessage([&] { m_serial.ReadLine(); }), notResponding);
+    m_device.Send("AB");
+    EXPECT_EQ(ThrownMessage([&] { m_serial.ReadLine(); }), notResponding);
+}
+
+TEST_F(SerialIOTest, EveryByteValueTravelsUnchanged)
+{
+    m_serial.OpenAndConfigure();
+    std::string bytes;
+    for (int value = 0; value < 256; ++value)
+        if (value != '\r')
+            bytes += static_cast<char>(value);
+    m_device.Send(bytes + "\r");
+    EXPECT_EQ(m_serial.ReadLine(), bytes);
+
+    m_serial.Write(bytes + "\r");
+    EXPECT_EQ(m_device.Receive(bytes.size() + 1), bytes + "\r");
+}
+
+TEST_F(SerialIOTest, ACommandReachesTheDeviceAsWritten)
+{
+    m_serial.OpenAndConfigure();
+    m_serial.SetReadTimeout();
+    m_serial.Write("G01\r");
+    EXPECT_EQ(m_device.Receive(4), "G01\r");
+}
+
+TEST_F(SerialIOTest, ReopenUsesTheSamePortAndSettings)
+{
+    m_serial.OpenAndConfigure();
+    m_serial.Reopen();
+    EXPECT_TRUE(m_serial.IsOpen());
+    const termios line = m_device.Settings();
+    EXPECT_EQ(::cfgetospeed(&line), B38400);
+    m_device.Send("OK\r");
+    EXPECT_EQ(m_serial.ReadLine(), "OK");
+}
+
+TEST_F(SerialIOTest, APortInUseCannotBeOpenedAgain)
+{
+    m_serial.OpenAndConfigure();
+    CSerialIO second(CreateSerialLine);
+    second.SetSettings(m_settings);
+    EXPECT_EQ(ThrownMessage([&] { second.Open(); }), FormatPrintf(MessageText("IDS_MSG_CANNOT_OPEN_COM"), "Test port"));
+    EXPECT_FALSE(second.IsOpen());
+}
+
+TEST_F(SerialIOTest, AMissingDeviceCannotBeOpened)
+{
+    m_settings.m_strPortName = "/dev/z9-no-such-port";
+    m_settings.m_strDisplayName = "COM12";
+    m_serial.SetSettings(m_settings);
+    const std::string pattern = MessageText("IDS_MSG_CANNOT_OPEN_COM");
+    EXPECT_EQ(ThrownMessage([&] { m_serial.OpenAndConfigure(); }), FormatPrintf(pattern, "COM12"));
+    EXPECT_FALSE(m_serial.IsOpen());
+    EXPECT_EQ(ThrownMessage([&] { m_serial.Reopen(); }), FormatPrintf(pattern, "/dev/z9-no-such-port"));
+}
+
+TEST_F(SerialIOTest, AFileThatIsNoTerminalRefusesLineSettings)
+{
+    namespace fs = std::filesystem;
+    const fs::path file = fs::temp_directory_path() / ("z9_not_a_tty_" + std::to_string(::getpid()));
+    std::ofstream(file).put('x');
+    m_settings.m_strPortName = file.string();
+    m_serial.SetSettings(m_settings);
+    const std::string message = ThrownMessage([&] { m_serial.OpenAndConfigure(); });
+    m_serial.Close();
+    fs::remove(file);
+    EXPECT_EQ(message, MessageText("IDS_MSG_CANNOT_COM_SETTING"));
+}
+
+TEST_F(SerialIOTest, ClosedPortReadsNothingAndRefusesTimeouts)
+{
+    m_serial.OpenAndConfigure();
+    m_serial.Close();
+    EXPECT_FALSE(m_serial.ReadChar().has_value());
+    EXPECT_EQ(ThrownMessage([&] { m_serial.SetReadTimeout(); }), MessageText("IDS_MSG_CANNOT_COM_SETTING"));
+}
+
+TEST(SerialPermissionTest, MessageNamesPortAndGroup)
+{
+    LoadEnglishTexts();
+    const std::string message = ComPermissionMessage("/dev/ttyUSB0", "dialout");
+    EXPECT_EQ(message, FormatInserts(MessageText("IDS_MSG_COM_PERMISSION"), {"/dev/ttyUSB0", "dialout"}));
+    EXPECT_NE(message.find("/dev/ttyUSB0"), std::string::npos);
+    EXPECT_NE(message.find("\"dialout\""), std::string::npos);
+}
+
+TEST(SerialPermissionTest, GroupOfTheDeviceNode)
+{
+    namespace fs = std::filesystem;
+    const fs::path node = fs::temp_directory_path() / ("z9_node_" + std::to_string(::getpid()));
+    std::ofstream(node).put('x');
+    ::chmod(node.c_str(), 0);
+    const group* owner = ::getgrgid(::getegid());
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(DeviceGroupName(node.string()), owner->gr_name);
+    EXPECT_EQ(DeviceGroupName("/dev/z9-no-such-port"), "");
+
+    if (::geteuid() != 0) {  // root opens anything, so only others can see the refusal
+        LoadEnglishTexts();
+        CSerialIO serial(CreateSerialLine);
+        CSerialSettings settings;
+        settings.m_strPortName = node.string();
+        serial.SetSettings(settings);
+        EXPECT_EQ(ThrownMessage([&] { serial.Open(); }), ComPermissionMessage(node.string(), owner->gr_name));
+    }
+    fs::remove(node);
+}
+
+TEST(SerialSettingsTables, IndicesAndFallbacks)
+{
+    const std::pair<int, int> baud[] = {{0, 1200},  {1, 2400}, {2, 4800},  {3, 9600},
+                                        {4, 19200}, {5, 38400}, {6, 1200}, {9, 1200}, {-1, 1200}};
+    for (const auto& [index, rate] : baud)
+        EXPECT_EQ(BaudRateForIndex(index), rate) << index;
+    const std::pair<int, int> dataBits[] = {{0, 7}, {1, 8}, {2, 7}, {-1, 7}};
+    for (const auto& [index, bits] : dataBits)
+        EXPECT_EQ(DataBitsForIndex(index), bits) << index;
+    const std::pair<int, int> stopBits[] = {{0, 0}, {1, 2}, {2, 0}, {-1, 0}};
+    for (const auto& [index, code] : stopBits)
+        EXPECT_EQ(StopBitsForIndex(index), code) << index;
+}
+
+}  // namespace
