@@ -1,0 +1,201 @@
+#pragma once
+
+#include "model/par_base.h"
+
+#include <array>
+#include <atomic>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+
+// Limits and defaults of one input type (fixed point unless said).
+struct CInputTypeRange {
+    int nMin;
+    int nMax;
+    int nMinSpan;
+    int nDefault0;
+    int nDefault100;
+    int nDecimals;   // decimals shown for the input values
+    int nUnitEntry;  // entry of the "UNIT" list of parameter "PARAMETER"
+};
+
+// Limits and defaults of one output type.
+struct COutputTypeRange {
+    int nMin;
+    int nMax;
+    int nMinSpan;
+    int nDefault0;
+    int nDefault100;
+    int nUnitEntry;
+};
+
+// A choice list of the language file: entries 0 … nCount - 1 of list strList of parameter strParameter.
+struct CValueList {
+    std::string_view strParameter;
+    std::string_view strList;
+    int nCount;
+};
+
+// An int that a worker thread counts up while the user-interface thread reads it; copies like an int.
+class CProgressCounter {
+public:
+    CProgressCounter(int value = 0) : m_nValue(value) {}
+    CProgressCounter(const CProgressCounter& other) : m_nValue(other.m_nValue.load()) {}
+    CProgressCounter& operator=(const CProgressCounter& other)
+    {
+        m_nValue = other.m_nValue.load();
+        return *this;
+    }
+    operator int() const { return m_nValue.load(); }
+    CProgressCounter& operator+=(int steps)
+    {
+        m_nValue += steps;
+        return *this;
+    }
+    CProgressCounter& operator++()
+    {
+        ++m_nValue;
+        return *this;
+    }
+
+private:
+    std::atomic<int> m_nValue;
+};
+
+constexpr int kTablePoints = 111;
+// Rows of a linearisation group in lists and files: heading, on/off, size, then X and Y of every point.
+constexpr int kTableGroupItems = 3 + 2 * kTablePoints;
+
+// The DC-input parameter set, and the base of the other four models.
+class CParTypeV : public CParBase {
+public:
+    CParTypeV();
+
+    std::unique_ptr<CParBase> Clone() const override;
+    int GetItemCount(int group) const override;
+    std::string GetItemCaption(int id) const override;
+    std::string GetEditText(int id) const override;
+    std::string FormatValue(int id, int value, bool withUnit) const override;
+    std::string GetValueText(int id) const override;
+    int GetValue(int id) const override;
+    void ApplyEdit(int id, const CParEdit& edit) override;
+    void SetValue(int id, int value, bool check) override;
+    void SetValueText(int id, const std::string& text, bool check) override;
+    int GetItemId(int group, int index) const override;
+    int GetEditKind(int id) const override;
+    std::string GetUnitText(int channel) const override;
+    std::string GetInputUnitText(int channel) const override;
+    std::string GetOutputUnitText(int channel) const override;
+    void WriteItemToDevice(CCommInterface& comm, int id, bool modeGuard) override;
+    void ReadItemFromDevice(CCommInterface& comm, int id) override;
+    void WriteToDevice(CCommInterface& comm, int part) override;
+    void ReadFromDevice(CCommInterface& comm, int part) override;
+    int GetProgress() const override;
+    void ResetProgress() override;
+    std::string GetGroupCommandText(int group, int index) const override;
+    void RunGroupCommand(void* pParent, int group, int index) override;
+    bool IsGroupCommandEnabled(int group, int index) const override;
+    void GetAdjustLimits(int channel, int& zeroMin, int& zeroMax, int& spanMin, int& spanMax) const override;
+    void CheckLoopTestValue(int value, int channel) const override;
+    bool GetInputCalibLimits(int channel, int& low, int& high, int& minSpan) const override;
+    bool GetOutputCalibLimits(int channel, int& low, int& high, int& minSpan) const override;
+    int GetInputDecimals(int channel) const override;
+
+    // Number text of a value without unit.
+    virtual std::string FormatNumber(int id, int value) const;
+
+    // Writes the operating mode on item 1 of channel 1.
+    void SetOperatingMode(CCommInterface& comm, int mode);
+
+    // The status texts of the set bits, dominated bits left out, joined with ", ".
+    static std::string StatusText(int bits);
+
+protected:
+    // For the derived models: their item table, model code and input type limits.
+    CParTypeV(const PAR_ITEM* pItems, std::string modelCode, std::span<const CInputTypeRange> inputTypes);
+
+    void SaveToIni(CIniFile& ini) const override;
+    void LoadFromIni(const CIniFile& ini) override;
+
+    // Throws "IDS_MSG_LOAD_PAR_DIF_MODEL" unless the file's HEAD/MODEL is this model's code.
+    void CheckModel(const CIniFile& ini) const;
+    // Loads leadingIds first, then every saved row in order; before scale 0 % of a channel its
+    // scale 100 % is raised to HighestInputScale, so that the file's scale 0 % is checked alone.
+    void LoadInOrder(const CIniFile& ini, std::initializer_list<int> leadingIds);
+    virtual int HighestInputScale(int channel) const;
+
+    // Throws "IDS_MSG_OVER_RANGE" with the caption and the bounds as value texts unless min ≤ value ≤ max.
+    void CheckRange(int id, int value, long long min, long long max) const;
+
+    // The limits of the channel's input or output type; an unknown type uses those of type 0.
+    const CInputTypeRange& InputRange(int channel) const;
+    const COutputTypeRange& OutputRange(int channel) const;
+    bool IsKnownInputType(int channel) const;
+    bool IsKnownOutputType(int channel) const;
+
+    // Item ids are normalised to channel 1: channel and the channel-1 id.
+    struct CItemRef {
+        int nChannel;
+        int nBase;
+    };
+    // How an item's value is stored, shown and parsed.
+    enum class CValueForm { None, Integer, Fixed, Scaled, UserUnit, DeviceInfo };
+    static CItemRef Normalize(int id);
+    static bool IsTableCell(int base);
+    static int TablePoint(int base);  // 0-based point of a cell
+    static bool IsTableY(int base);
+    static std::optional<CValueList> ListOf(int base);
+    static std::string UnitEntryText(int entry);
+    static std::string WithUnit(const std::string& text, const std::string& unit);
+
+    // Storage of the plain int items; null for items without one.
+    int* IntSlot(int id);
+    const int* IntSlot(int id) const;
+    std::optional<int> FixedDecimals(const CItemRef& item) const;
+    CValueForm FormOf(int id) const;
+    std::string DeviceInfoText(int id) const;
+    std::optional<std::string> UnitOf(const CItemRef& item) const;
+
+    void CheckValue(const CItemRef& item, int id, int value, bool check) const;
+    void ApplyInputTypeChange(int channel);
+    void ApplyOutputTypeChange(int channel);
+    void EditTable(void* pParent, int channel);
+
+    std::span<const CInputTypeRange> m_inputTypes;
+
+    std::array<int, 2> m_nInputType{};
+    std::array<int, 2> m_nInputScale0{};
+    std::array<int, 2> m_nInputScale100{};
+    std::array<int, 2> m_nDisplayScale0{};
+    std::array<int, 2> m_nDisplayScale100{};
+    std::array<int, 2> m_nDecimalPoint{};
+    std::array<int, 2> m_nScalingUnit{};
+    std::array<std::string, 2> m_strUserUnit;  // edit form
+    std::array<int, 2> m_nOutputType{};
+    std::array<int, 2> m_nOutputScale0{};
+    std::array<int, 2> m_nOutputScale100{};
+    std::array<int, 2> m_nFilterTime{};
+    std::array<int, 2> m_nInputZero{};
+    std::array<int, 2> m_nInputZeroAux{};
+    std::array<int, 2> m_nInputSpan{};
+    std::array<int, 2> m_nOutputZero{};
+    std::array<int, 2> m_nOutputSpan{};
+    int m_nDisplayUpper = 0;
+    int m_nDisplayLower = 4;
+    int m_nChannelEnable = 0;
+    int m_nBrightness = 3;
+    int m_nDisplayTimeout = 10;
+    std::array<int, 2> m_nLinearize{};
+    std::array<int, 2> m_nTableSize{};
+    std::array<std::array<int, kTablePoints>, 2> m_nTableX{};
+    std::array<std::array<int, kTablePoints>, 2> m_nTableY{};
+    std::array<int, 2> m_nLiveInput{};
+    std::array<int, 2> m_nLiveInputPercent{};
+    std::array<int, 2> m_nLiveOutput{};
+    std::array<int, 2> m_nLiveOutputPercent{};
+    std::string m_strModelText;
+    std::string m_strSoftVersion;
+    CProgressCounter m_nProgressDone;
+    int m_nProgressTotal = 0;
+};
