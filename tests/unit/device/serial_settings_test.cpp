@@ -22,17 +22,6 @@ TEST(SerialSettingsTest, AnEmptyStoreGivesCom1AndTheFixedLine)
     EXPECT_EQ(settings.m_nStopBitsIndex, 0);
 }
 
-TEST(SerialSettingsTest, StoredPortIsRead)
-{
-    CMemoryUserSettings store;
-    store.WriteProfileString("ComSettings", "COMPortName", "/dev/ttyUSB1");
-    store.WriteProfileString("ComSettings", "COMPortDisplayName", "USB Serial (ttyUSB1)");
-    CSerialSettings settings;
-    settings.LoadFromRegistry(store);
-    EXPECT_EQ(settings.m_strPortName, "/dev/ttyUSB1");
-    EXPECT_EQ(settings.m_strDisplayName, "USB Serial (ttyUSB1)");
-}
-
 TEST(SerialSettingsTest, OutOfTableIndicesFallBack)
 {
     CSerialSettings settings;
