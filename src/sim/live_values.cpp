@@ -103,9 +103,10 @@ LiveValues ComputeLiveValues(const ChannelSetup& setup)
     live.input = Fixed(input);
     live.inputPercent = Fixed(inputPercent);
     double outputPercent = OutputPercent(setup, inputPercent, limits);
-    if (inputPercent > limits.high)
+    // Compared as the device reports them, so a signal right at a limit is not over it.
+    if (live.inputPercent > Fixed(limits.high))
         live.statusBits |= status::kOverRangeUp;
-    if (inputPercent < limits.low)
+    if (live.inputPercent < Fixed(limits.low))
         live.statusBits |= status::kOverRangeDown;
     if (setup.burnout) {
         live.statusBits = setup.burnoutDown ? status::kBurnoutDown : status::kBurnoutUp;
