@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <utility>
 #include <system_error>
 
 namespace {
@@ -38,6 +37,13 @@ bool EqualNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size()
         && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+std::string LowerKey(std::string_view key)
+{
+    std::string lower(key);
+    std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
+    return lower;
 }
 
 std::string_view NextLine(std::string_view text, std::size_t& pos)
@@ -136,19 +142,30 @@ CIniFile CIniFile::Parse(std::string_view text)
         if (line.front() == '[') {
             const auto close = line.rfind(']');
             const auto name = close == std::string_view::npos ? line.substr(1) : line.substr(1, close - 1);
-            pCurrent = &ini.m_sections.emplace_back(CSection{std::string(Trim(name)), {}});
+            pCurrent = &ini.m_sections.emplace_back(CSection{std::string(Trim(name)), {}, {}});
             continue;
         }
         if (pCurrent == nullptr)
             continue;  // lines before the first section belong to none
         const auto equals = line.find('=');
         if (equals == std::string_view::npos)
-            pCurrent->entries.push_back({std::string(line), std::nullopt});
+            pCurrent->Append(std::string(line), std::nullopt);
         else
-            pCurrent->entries.push_back(
-                {std::string(Trim(line.substr(0, equals))), std::string(Trim(line.substr(equals + 1)))});
+            pCurrent->Append(std::string(Trim(line.substr(0, equals))), std::string(Trim(line.substr(equals + 1))));
     }
     return ini;
+}
+
+const CIniFile::CEntry* CIniFile::CSection::Find(std::string_view key) const
+{
+    const auto it = firstEntry.find(LowerKey(key));
+    return it == firstEntry.end() ? nullptr : &entries[it->second];
+}
+
+void CIniFile::CSection::Append(std::string key, std::optional<std::string> value)
+{
+    firstEntry.try_emplace(LowerKey(key), entries.size());
+    entries.push_back({std::move(key), std::move(value)});
 }
 
 const CIniFile::CSection* CIniFile::FindSection(std::string_view name) const
@@ -158,20 +175,18 @@ const CIniFile::CSection* CIniFile::FindSection(std::string_view name) const
     return it == m_sections.end() ? nullptr : &*it;
 }
 
-CIniFile::CSection* CIniFile::FindSection(std::string_view name)
+CIniFile::CSection& CIniFile::SectionForWriting(std::string_view name)
 {
-    return const_cast<CSection*>(std::as_const(*this).FindSection(name));
+    const auto it = std::find_if(m_sections.begin(), m_sections.end(),
+                                 [&](const CSection& section) { return EqualNoCase(section.strName, name); });
+    return it != m_sections.end() ? *it : m_sections.emplace_back(CSection{std::string(name), {}, {}});
 }
 
 std::optional<std::string> CIniFile::Find(std::string_view section, std::string_view key) const
 {
     const CSection* pSection = FindSection(section);
-    if (pSection == nullptr)
-        return std::nullopt;
-    for (const CEntry& entry : pSection->entries)
-        if (EqualNoCase(entry.strKey, key))
-            return entry.value;
-    return std::nullopt;
+    const CEntry* pEntry = pSection ? pSection->Find(key) : nullptr;
+    return pEntry ? pEntry->value : std::nullopt;
 }
 
 std::string CIniFile::GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const
@@ -181,16 +196,12 @@ std::string CIniFile::GetString(std::string_view section, std::string_view key, 
 
 void CIniFile::SetString(std::string_view section, std::string_view key, std::string_view value)
 {
-    CSection* pSection = FindSection(section);
-    if (pSection == nullptr)
-        pSection = &m_sections.emplace_back(CSection{std::string(section), {}});
-    for (CEntry& entry : pSection->entries) {
-        if (EqualNoCase(entry.strKey, key)) {
-            entry.value = std::string(value);
-            return;
-        }
-    }
-    pSection->entries.push_back({std::string(key), std::string(value)});
+    CSection& target = SectionForWriting(section);
+    const auto it = target.firstEntry.find(LowerKey(key));
+    if (it != target.firstEntry.end())
+        target.entries[it->second].value = std::string(value);
+    else
+        target.Append(std::string(key), std::string(value));
 }
 
 std::string CIniFile::ToText() const

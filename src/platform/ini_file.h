@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // An INI file with the lookup rules of the Windows private-profile functions:
@@ -37,10 +38,14 @@ private:
     struct CSection {
         std::string strName;
         std::vector<CEntry> entries;
+        std::unordered_map<std::string, std::size_t> firstEntry;  // lower-case key → its first entry
+
+        const CEntry* Find(std::string_view key) const;
+        void Append(std::string key, std::optional<std::string> value);
     };
 
     const CSection* FindSection(std::string_view name) const;
-    CSection* FindSection(std::string_view name);
+    CSection& SectionForWriting(std::string_view name);
 
     std::vector<CSection> m_sections;
 };

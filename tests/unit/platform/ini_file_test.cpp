@@ -1,0 +1,185 @@
+#include "platform/ini_file.h"
+
+#include "text/private_exception.h"
+#include "text/resource_database.h"
+#include "text/text_format.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class IniFileTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        g_pResourceDatabase->SetDirectory(Z9_LANG_DIR);
+        g_pResourceDatabase->Load("English.lng");
+    }
+
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path()
+            / ("z9ini_" + std::to_string(::getpid()) + "_"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    static std::string ReadAll(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void WriteAll(const fs::path& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string SaveError(const CIniFile& ini, const std::string& path)
+    {
+        try {
+            ini.Save(path);
+        } catch (const CPrivateException& e) {
+            return e.Message();
+        }
+        return "<saved>";
+    }
+    static std::string CannotSave(const std::string& path, int error)
+    {
+        return FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_CANNOT_SAVE_FILE"),
+                             {path, std::generic_category().message(error)});
+    }
+    std::size_t FilesInDirectory() const
+    {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
+    }
+
+    fs::path m_dir;
+};
+
+const char* const kSample = "; comment line\r\n"
+                            "orphan=before any section\r\n"
+                            "[Setting]\r\n"
+                            "  P1 = 4.00  \r\n"
+                            "p1=second\r\n"
+                            "P2=a=b \"quoted\" ;not a comment\r\n"
+                            "P3=\r\n"
+                            "NoEquals\r\n"
+                            "\tP4\t=\ttabbed\t\n"
+                            "[ head ]\n"
+                            "MODEL=Z9RXV\n"
+                            "[SETTING]\n"
+                            "P9=in a later section of the same name\n";
+
+struct LookupCase {
+    const char* section;
+    const char* key;
+    std::optional<std::string> expected;
+};
+
+TEST_F(IniFileTest, LooksUpLikeThePrivateProfileFunctions)
+{
+    const CIniFile ini = CIniFile::Parse(kSample);
+    const LookupCase cases[] = {
+        {"SETTING", "P1", "4.00"},        // trimmed; sections and keys ignore case
+        {"setting", "p1", "4.00"},        // the first of two keys wins
+        {"SETTING", "P2", "a=b \"quoted\" ;not a comment"},
+        {"SETTING", "P3", ""},
+        {"SETTING", "NoEquals", std::nullopt},
+        {"SETTING", "P4", "tabbed"},
+        {"HEAD", "MODEL", "Z9RXV"},
+        {"SETTING", "P9", std::nullopt},  // only the first section of a name is searched
+        {"SETTING", "orphan", std::nullopt},
+        {"SETTING", "P5", std::nullopt},
+        {"ABSENT", "P1", std::nullopt},
+    };
+    for (const LookupCase& c : cases)
+        EXPECT_EQ(ini.Find(c.section, c.key), c.expected) << c.section << "/" << c.key;
+    EXPECT_EQ(ini.GetString("SETTING", "P5", "\r"), "\r");
+}
+
+TEST_F(IniFileTest, WritesKeyEqualsValueWithCrLfInInsertionOrder)
+{
+    CIniFile ini;
+    ini.SetString("SETTING", "P65000", "");
+    ini.SetString("SETTING", "P0", "1");
+    ini.SetString("HEAD", "MODEL", "Z9RXV");
+    ini.SetString("setting", "p0", "2");  // replaces the first match, keeps its place and spelling
+    ini.SetString("SETTING", "P1", "4.00");
+    EXPECT_EQ(ini.ToText(), "[SETTING]\r\nP65000=\r\nP0=2\r\nP1=4.00\r\n[HEAD]\r\nMODEL=Z9RXV\r\n");
+}
+
+TEST_F(IniFileTest, SavedFileReadsBackAndReplacesTheOldOne)
+{
+    const fs::path path = m_dir / "a.cfg";
+    WriteAll(path, "old contents");
+    CIniFile ini;
+    ini.SetString("SETTING", "P1", "4.00");
+    ini.Save(path.string());
+    EXPECT_EQ(ReadAll(path), "[SETTING]\r\nP1=4.00\r\n");
+    EXPECT_EQ(CIniFile::Load(path.string()).Find("SETTING", "P1"), "4.00");
+    EXPECT_EQ(FilesInDirectory(), 1u);  // no temporary file left behind
+}
+
+TEST_F(IniFileTest, MissingFileLoadsEmpty)
+{
+    const CIniFile ini = CIniFile::Load((m_dir / "absent.cfg").string());
+    EXPECT_EQ(ini.ToText(), "");
+}
+
+TEST_F(IniFileTest, SaveIntoMissingDirectoryReportsPathAndReason)
+{
+    const std::string path = (m_dir / "missing" / "a.cfg").string();
+    CIniFile ini;
+    ini.SetString("SETTING", "P1", "1");
+    EXPECT_EQ(SaveError(ini, path), CannotSave(path, ENOENT));
+}
+
+TEST_F(IniFileTest, FailedRenameKeepsTheOldTargetAndLeavesNoTemporary)
+{
+    const fs::path target = m_dir / "a.cfg";
+    fs::create_directories(target / "keep");  // a non-empty directory cannot be replaced by a file
+    CIniFile ini;
+    ini.SetString("SETTING", "P1", "1");
+    EXPECT_NE(SaveError(ini, target.string()), "<saved>");
+    EXPECT_TRUE(fs::is_directory(target / "keep"));
+    EXPECT_EQ(FilesInDirectory(), 1u);
+}
+
+TEST_F(IniFileTest, FailedWriteKeepsThePreviousFile)
+{
+    const fs::path path = m_dir / "a.cfg";
+    WriteAll(path, "previous");
+    CIniFile ini;
+    ini.SetString("SETTING", "P1", std::string(100000, 'x'));
+
+    // The file-size limit makes the write fail half-way; it is set in a child so the tests keep theirs.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string error = SaveError(ini, path.string());
+        ::_exit(error == CannotSave(path.string(), EFBIG) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadAll(path), "previous");
+    EXPECT_EQ(FilesInDirectory(), 1u);
+}
+
+} // namespace
