@@ -1,0 +1,50 @@
+#include "cli/cli_app.h"
+
+#include "cli/cli_commands.h"
+#include "cli/cli_language.h"
+#include "settings/qt_user_settings.h"
+#include "text/private_exception.h"
+
+#include <CLI/CLI.hpp>
+
+#include <vector>
+
+namespace {
+
+void AddGlobalOptions(CLI::App& app, CliContext& context)
+{
+    app.add_option("--lang", context.strLanguage, "Language of texts and messages")
+        ->check(CLI::IsMember({"en", "ja"}));
+    app.add_option("--lang-dir", context.strLangDir, "Directory of English.lng and Japanese.lng")
+        ->check(CLI::ExistingDirectory);
+    app.add_flag("--json", context.bJson, "Print data as JSON");
+}
+
+} // namespace
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    CliContext context{out, err, {}, {}, false};
+    CLI::App app("Configuration of two-channel signal conditioners", "z9rcfg-cli");
+    app.require_subcommand(1);
+    app.fallthrough();
+    AddGlobalOptions(app, context);
+    CliAction action;
+    AddFileCommands(app, action);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int status = app.exit(error, out, err);
+        return status == 0 ? CLI_EXIT_OK : CLI_EXIT_USAGE;
+    }
+
+    try {
+        CQtUserSettings settings;
+        LoadLanguage(context, ChooseLanguage(context, settings));
+    } catch (const CPrivateException& error) {
+        err << error.what() << '\n';
+        return CLI_EXIT_REFUSED;
+    }
+    return action(context);
+}

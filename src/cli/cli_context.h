@@ -1,0 +1,22 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+// Exit statuses of z9rcfg-cli.
+enum CliExit {
+    CLI_EXIT_OK = 0,
+    CLI_EXIT_DIFFERENT = 1,
+    CLI_EXIT_USAGE = 2,
+    CLI_EXIT_COMMUNICATION = 3,
+    CLI_EXIT_REFUSED = 4,
+};
+
+// What every command sees: the streams and the global options.
+struct CliContext {
+    std::ostream& out;
+    std::ostream& err;
+    std::string strLanguage;   // "en", "ja" or "" for the stored or locale choice
+    std::string strLangDir;    // "" for the program's own directory
+    bool bJson = false;
+};

@@ -1,0 +1,101 @@
+#include "cli/cli_commands.h"
+
+#include "cli/config_file_io.h"
+#include "cli/table_printer.h"
+#include "text/private_exception.h"
+#include "text/resource_database.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+
+namespace {
+
+
+std::string SectionText(int group)
+{
+    static const std::pair<int, const char*> kSections[] = {
+        {0, "IDS_SEC1"}, {1, "IDS_SEC2"}, {2, "IDS_SEC8"}, {3, "IDS_SEC3"}, {4, "IDS_SEC9"}, {10, "IDS_SEC4"},
+    };
+    for (const auto& [number, key] : kSections)
+        if (number == group)
+            return g_pResourceDatabase->GetText(key);
+    return std::to_string(group);
+}
+
+// A file command refuses bad files and values with exit status 4 and the message.
+int Guarded(CliContext& context, const std::function<int()>& work)
+{
+    try {
+        return work();
+    } catch (const CPrivateException& error) {
+        context.err << error.what() << '\n';
+        return CLI_EXIT_REFUSED;
+    }
+}
+
+int NewFile(const std::string& model, const std::string& output)
+{
+    CreateSetForModel(model)->SaveToFile(output);
+    return CLI_EXIT_OK;
+}
+
+std::vector<int> SavedGroups(const CParBase& set)
+{
+    std::vector<int> groups;
+    for (int group = 0; set.GetItemCount(group) > 0; ++group)
+        groups.push_back(group);
+    return groups;
+}
+
+int ShowFile(CliContext& context, const std::string& path, int onlyGroup)
+{
+    const std::unique_ptr<CParBase> set = OpenConfigFile(path);
+    CTablePrinter table({g_pResourceDatabase->GetText("IDS_CLI_SECTION"), g_pResourceDatabase->GetText("IDS_CLI_ITEM"),
+                         g_pResourceDatabase->GetText("IDS_CLI_VALUE")});
+    nlohmann::json rows = nlohmann::json::array();
+    for (int group : onlyGroup >= 0 ? std::vector<int>{onlyGroup} : SavedGroups(*set)) {
+        const std::string section = SectionText(group);
+        for (int index = 0; index < set->GetItemCount(group); ++index) {
+            const int id = set->GetItemId(group, index);
+            const std::string caption = set->GetItemCaption(id);
+            const std::string value = set->FormatValue(id, set->GetValue(id), true);
+            table.AddRow({section, caption, value});
+            rows.push_back({{"group", group}, {"section", section}, {"id", id}, {"caption", caption},
+                            {"value", value}, {"stored", set->GetValueText(id)}});
+        }
+    }
+    if (context.bJson)
+        context.out << nlohmann::json{{"model", set->ModelCode()}, {"rows", rows}}.dump(2) << '\n';
+    else
+        table.Print(context.out);
+    return CLI_EXIT_OK;
+}
+
+} // namespace
+
+void AddFileCommands(CLI::App& app, CliAction& chosen)
+{
+    auto model = std::make_shared<std::string>();
+    auto output = std::make_shared<std::string>();
+    CLI::App* newCommand = app.add_subcommand("new", "Save a fresh set of a model's settings");
+    newCommand->add_option("MODEL", *model, "Model code, e.g. Z9RXV or Z9RXT-2")->required();
+    newCommand->add_option("--output,-o", *output, "Configuration file to write")->required();
+    newCommand->callback([&chosen, model, output] {
+        chosen = [model, output](CliContext& context) {
+            return Guarded(context, [&] { return NewFile(*model, *output); });
+        };
+    });
+
+    auto path = std::make_shared<std::string>();
+    auto group = std::make_shared<int>(-1);
+    CLI::App* show = app.add_subcommand("show", "Print every setting of a configuration file");
+    show->add_option("FILE", *path, "Configuration file")->required()->check(CLI::ExistingFile);
+    show->add_option("--group", *group, "Only this group (0, 1 channels, 2 display, 3, 4 tables)")
+        ->check(CLI::IsMember({0, 1, 2, 3, 4}));
+    show->callback([&chosen, path, group] {
+        chosen = [path, group](CliContext& context) {
+            return Guarded(context, [&] { return ShowFile(context, *path, *group); });
+        };
+    });
+}
