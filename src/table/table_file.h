@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A linearisation table as a text file: "{", one "X, Y" line per point in
+// percent with two decimals, "}". Points are held in fixed-point units.
+class CTableFile {
+public:
+    static constexpr int kMaxPoints = 111;
+    static constexpr int kMinPoints = 2;
+    static constexpr int kLowest = -50000;     // -5.00 %
+    static constexpr int kHighest = 1050000;   // 105.00 %
+
+    virtual ~CTableFile() = default;
+
+    // Replaces the points with those of the file; throws the reader's message.
+    void Read(const std::string& path);
+    // Writes the points with CR LF line ends; throws "IDS_TFE_MSG01" or "IDS_TFE_MSG02".
+    void Write(const std::string& path) const;
+
+    std::vector<double> X;
+    std::vector<double> Y;
+};
