@@ -1,0 +1,29 @@
+#pragma once
+
+#include "cli/cli_app.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the command-line tool in-process with the source tree's language files.
+inline CliRun RunTool(std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"z9rcfg-cli", "--lang-dir", Z9_LANG_DIR});
+    std::vector<const char*> argv;
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    std::ostringstream out;
+    std::ostringstream err;
+    CliRun run;
+    run.status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
