@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A serial port as the system reports it.
+struct CSystemPort {
+    std::string strPath;         // what the serial line opens, e.g. /dev/ttyUSB0
+    std::string strDescription;  // the system's readable name, may be empty
+    std::string strUsbMaker;
+    std::string strUsbProduct;
+};
+
+// One entry of the port list.
+struct CComPortEntry {
+    std::string strPathName;
+    std::string strDisplayName;
+    CSystemPort port;  // all the system said about it (empty for simulator ports)
+};
+
+// The ports a user can pick: the system's serial ports in name order, then the
+// built-in simulated conditioners ("sim:<model code>").
+class CComPortList {
+public:
+    // Enumerates the system's ports now; a failing enumeration lists the simulators only.
+    CComPortList();
+    explicit CComPortList(std::vector<CSystemPort> systemPorts);
+
+    int GetCount() const { return static_cast<int>(m_entries.size()); }
+    // Both are empty for k outside the list.
+    std::string GetPathName(int k) const;
+    std::string GetDisplayName(int k) const;
+    const std::vector<CComPortEntry>& Entries() const { return m_entries; }
+
+    // The entry to preselect for a stored port name: the last exact match, else 0.
+    int IndexOf(const std::string& pathName) const;
+
+private:
+    std::vector<CComPortEntry> m_entries;
+};
+
+// The serial ports the system reports, through libserialport.
+std::vector<CSystemPort> EnumerateSystemPorts();
