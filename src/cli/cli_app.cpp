@@ -22,6 +22,16 @@ void AddGlobalOptions(CLI::App& app, CliContext& context)
 
 } // namespace
 
+int RunGuarded(CliContext& context, int failureStatus, const std::function<int()>& work)
+{
+    try {
+        return work();
+    } catch (const CPrivateException& error) {
+        context.err << error.what() << '\n';
+        return failureStatus;
+    }
+}
+
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     CliContext context{out, err, {}, {}, false};
@@ -31,6 +41,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     AddGlobalOptions(app, context);
     CliAction action;
     AddFileCommands(app, action);
+    AddEditCommands(app, action);
 
     try {
         app.parse(argc, argv);

@@ -9,5 +9,10 @@ namespace CLI { class App; }
 // A command's work, run after the arguments are parsed and the language is loaded.
 using CliAction = std::function<int(CliContext&)>;
 
+// Runs work; a CPrivateException is printed on the error stream and ends the
+// command with failureStatus.
+int RunGuarded(CliContext& context, int failureStatus, const std::function<int()>& work);
+
 // Each adds its subcommands to app; the one the user picked stores its action in chosen.
 void AddFileCommands(CLI::App& app, CliAction& chosen);
+void AddEditCommands(CLI::App& app, CliAction& chosen);

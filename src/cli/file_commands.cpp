@@ -23,17 +23,6 @@ std::string SectionText(int group)
     return std::to_string(group);
 }
 
-// A file command refuses bad files and values with exit status 4 and the message.
-int Guarded(CliContext& context, const std::function<int()>& work)
-{
-    try {
-        return work();
-    } catch (const CPrivateException& error) {
-        context.err << error.what() << '\n';
-        return CLI_EXIT_REFUSED;
-    }
-}
-
 int NewFile(const std::string& model, const std::string& output)
 {
     CreateSetForModel(model)->SaveToFile(output);
@@ -83,7 +72,7 @@ void AddFileCommands(CLI::App& app, CliAction& chosen)
     newCommand->add_option("--output,-o", *output, "Configuration file to write")->required();
     newCommand->callback([&chosen, model, output] {
         chosen = [model, output](CliContext& context) {
-            return Guarded(context, [&] { return NewFile(*model, *output); });
+            return RunGuarded(context, CLI_EXIT_REFUSED, [&] { return NewFile(*model, *output); });
         };
     });
 
@@ -95,7 +84,7 @@ void AddFileCommands(CLI::App& app, CliAction& chosen)
         ->check(CLI::IsMember({0, 1, 2, 3, 4}));
     show->callback([&chosen, path, group] {
         chosen = [path, group](CliContext& context) {
-            return Guarded(context, [&] { return ShowFile(context, *path, *group); });
+            return RunGuarded(context, CLI_EXIT_REFUSED, [&] { return ShowFile(context, *path, *group); });
         };
     });
 }

@@ -1,0 +1,162 @@
+#include "cli/cli_commands.h"
+
+#include "cli/config_file_io.h"
+#include "table/table_file.h"
+#include "text/number_text.h"
+#include "text/private_exception.h"
+#include "text/resource_database.h"
+#include "text/text_format.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+
+namespace {
+
+// Serves the parameter set's table command without a window: hands the table
+// out, or hands a new one in.
+class CTableExchange : public ITableDialogHook {
+public:
+    explicit CTableExchange(const CTableFile* pReplacement) : m_pReplacement(pReplacement)
+    {
+        CParBase::SetTableDialogHook(this);
+    }
+    ~CTableExchange() override { CParBase::SetTableDialogHook(nullptr); }
+    CTableExchange(const CTableExchange&) = delete;
+    CTableExchange& operator=(const CTableExchange&) = delete;
+
+    bool EditTable(void*, std::vector<double>& x, std::vector<double>& y) override
+    {
+        m_table.X = x;
+        m_table.Y = y;
+        if (m_pReplacement == nullptr)
+            return false;
+        x = m_pReplacement->X;
+        y = m_pReplacement->Y;
+        return true;
+    }
+    const CTableFile& Table() const { return m_table; }
+
+private:
+    const CTableFile* m_pReplacement;
+    CTableFile m_table;
+};
+
+[[noreturn]] void Refuse(const char* key, std::string_view insert)
+{
+    throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText(key), {insert}));
+}
+
+bool IsSavedItem(const CParBase& set, int id)
+{
+    for (int group = 0; set.GetItemCount(group) > 0; ++group)
+        for (int index = 0; index < set.GetItemCount(group); ++index)
+            if (set.GetItemId(group, index) == id)
+                return id < PAR_FIRST_HEADING_ID;
+    return false;
+}
+
+// "1=4.5" or "P1=4.5": the item id and the text as a user would type it.
+std::pair<int, std::string> SplitAssignment(const CParBase& set, const std::string& assignment)
+{
+    const std::size_t equals = assignment.find('=');
+    std::string key = assignment.substr(0, equals);
+    if (!key.empty() && (key.front() == 'P' || key.front() == 'p'))
+        key.erase(0, 1);
+    bool ok = false;
+    const int id = equals == std::string::npos || key.empty() ? -1 : ParseFixed(key, false, 0, &ok);
+    if (!ok || id < 0 || !IsSavedItem(set, id))
+        Refuse("IDS_CLI_UNKNOWN_ITEM", assignment.substr(0, equals));
+    return {id, assignment.substr(equals + 1)};
+}
+
+int SetValues(const std::string& path, const std::vector<std::string>& assignments)
+{
+    const std::unique_ptr<CParBase> set = OpenConfigFile(path);
+    for (const std::string& assignment : assignments) {
+        const auto [id, text] = SplitAssignment(*set, assignment);
+        set->SetValueText(id, text, true);
+    }
+    set->SaveToFile(path);
+    return CLI_EXIT_OK;
+}
+
+int TableGroup(const CParBase& set, int channel)
+{
+    const int group = 2 + channel;
+    if (set.GetItemCount(group) == 0)
+        Refuse("IDS_CLI_NO_TABLE", set.ModelCode());
+    return group;
+}
+
+int ExportTable(const std::string& path, int channel, const std::string& output)
+{
+    const std::unique_ptr<CParBase> set = OpenConfigFile(path);
+    const int group = TableGroup(*set, channel);
+    CTableExchange exchange(nullptr);
+    set->RunGroupCommand(nullptr, group, 0);
+    exchange.Table().Write(output);
+    return CLI_EXIT_OK;
+}
+
+int ImportTable(const std::string& path, int channel, const std::string& input)
+{
+    const std::unique_ptr<CParBase> set = OpenConfigFile(path);
+    const int group = TableGroup(*set, channel);
+    CTableFile table;
+    table.Read(input);
+    {
+        CTableExchange exchange(&table);
+        set->RunGroupCommand(nullptr, group, 0);
+    }
+    set->SaveToFile(path);
+    return CLI_EXIT_OK;
+}
+
+struct TableArguments {
+    std::string strConfig;
+    int nChannel = 1;
+    std::string strTable;
+};
+
+void AddTableCommands(CLI::App& app, CliAction& chosen)
+{
+    CLI::App* table = app.add_subcommand("table", "Exchange a linearisation table with a text file");
+    table->require_subcommand(1);
+    auto args = std::make_shared<TableArguments>();
+    CLI::App* exportCommand = table->add_subcommand("export", "Write a channel's table to a text file");
+    exportCommand->add_option("FILE", args->strConfig, "Configuration file")->required()->check(CLI::ExistingFile);
+    exportCommand->add_option("--channel", args->nChannel, "Channel 1 or 2")->required()->check(CLI::IsMember({1, 2}));
+    exportCommand->add_option("--output,-o", args->strTable, "Table text file to write")->required();
+    exportCommand->callback([&chosen, args] {
+        chosen = [args](CliContext& context) {
+            return RunGuarded(context, CLI_EXIT_REFUSED, [&] { return ExportTable(args->strConfig, args->nChannel, args->strTable); });
+        };
+    });
+    CLI::App* importCommand = table->add_subcommand("import", "Replace a channel's table by a text file's");
+    importCommand->add_option("FILE", args->strConfig, "Configuration file")->required()->check(CLI::ExistingFile);
+    importCommand->add_option("--channel", args->nChannel, "Channel 1 or 2")->required()->check(CLI::IsMember({1, 2}));
+    importCommand->add_option("TABLE", args->strTable, "Table text file to read")->required();
+    importCommand->callback([&chosen, args] {
+        chosen = [args](CliContext& context) {
+            return RunGuarded(context, CLI_EXIT_REFUSED, [&] { return ImportTable(args->strConfig, args->nChannel, args->strTable); });
+        };
+    });
+}
+
+} // namespace
+
+void AddEditCommands(CLI::App& app, CliAction& chosen)
+{
+    auto path = std::make_shared<std::string>();
+    auto assignments = std::make_shared<std::vector<std::string>>();
+    CLI::App* set = app.add_subcommand("set", "Change settings of a configuration file, checked as user input");
+    set->add_option("FILE", *path, "Configuration file")->required()->check(CLI::ExistingFile);
+    set->add_option("ASSIGNMENTS", *assignments, "ID=TEXT pairs, e.g. 1=4.00 or P23003=2")->required();
+    set->callback([&chosen, path, assignments] {
+        chosen = [path, assignments](CliContext& context) {
+            return RunGuarded(context, CLI_EXIT_REFUSED, [&] { return SetValues(*path, *assignments); });
+        };
+    });
+    AddTableCommands(app, chosen);
+}
