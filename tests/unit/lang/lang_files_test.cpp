@@ -244,18 +244,26 @@ TEST_P(LanguageFileTest, EveryEntryIsReachedByItsLookup)
         EXPECT_EQ(LookUp(m_db, path), File().texts.at(key)) << key;
 }
 
-TEST_P(LanguageFileTest, OnlyTheFormattedTextsCarryConversions)
+TEST_P(LanguageFileTest, FormattedTextsCarryWhatTheCodePasses)
+{
+    for (const auto& [key, expected] : kFormattedTexts) {
+        const auto text = File().texts.find(key);
+        ASSERT_NE(text, File().texts.end()) << key;
+        const CFormat format = ParseFormat(text->second);
+        EXPECT_EQ(format, expected) << key << ": " << text->second;
+        if (!format.conversions.empty()) {
+            EXPECT_EQ(format.nStray, 0) << key << " needs %% for a percent sign: " << text->second;
+        }
+    }
+}
+
+// Inserts are harmless wherever they stand; a printf conversion only belongs
+// where the code passes a matching argument.
+TEST_P(LanguageFileTest, NoOtherTextHasPrintfConversions)
 {
     for (const auto& [key, text] : File().texts) {
-        const CFormat format = ParseFormat(text);
-        const auto expected = kFormattedTexts.find(key);
-        if (expected == kFormattedTexts.end()) {
-            EXPECT_EQ(format, CFormat{}) << key << ": " << text;
-            continue;
-        }
-        EXPECT_EQ(format, expected->second) << key << ": " << text;
-        if (!format.conversions.empty()) {
-            EXPECT_EQ(format.nStray, 0) << key << " needs %% for a percent sign: " << text;
+        if (!kFormattedTexts.contains(key)) {
+            EXPECT_TRUE(ParseFormat(text).conversions.empty()) << key << ": " << text;
         }
     }
 }
