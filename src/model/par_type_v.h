@@ -4,10 +4,14 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // Limits and defaults of one input type (fixed point unless said).
 struct CInputTypeRange {
@@ -107,6 +111,9 @@ public:
 
     // Writes the operating mode on item 1 of channel 1.
     void SetOperatingMode(CCommInterface& comm, int mode);
+    // Runs sequence between operating mode and mode 0. When it fails, mode 0 is tried once so
+    // the conditioner is not left in mode; the sequence's own failure travels on.
+    void RunInOperatingMode(CCommInterface& comm, int mode, const std::function<void()>& sequence);
 
     // The status texts of the set bits, dominated bits left out, joined with ", ".
     static std::string StatusText(int bits);
@@ -157,10 +164,57 @@ protected:
     std::string DeviceInfoText(int id) const;
     std::optional<std::string> UnitOf(const CItemRef& item) const;
 
+    // ---- Device sequences: the hooks of the derived models ----
+    // Whether a type write from the list is bracketed by operating mode 1.
+    virtual bool GuardsTypeWrites() const { return true; }
+    // An input scale as the device takes it (the temperature models send °C).
+    virtual int InputScaleToDevice(int channel, int value) const;
+    // Part 10. Per channel: live values and status, then the input type, input scales, output
+    // type and output scales, each only when the model has rows for it; then the model texts.
+    // Models with further live values extend it.
+    virtual void ReadDeviceInformation(CCommInterface& comm);
+    // A full transfer covers parts 0 … 4 that have rows in this model.
+    bool HasPart(int part) const;
+
+    // ---- Device exchanges shared by the models' sequences ----
+    // WriteItem (deviceItem, GetValueText (id)).
+    void WriteStoredText(CCommInterface& comm, int deviceItem, int id);
+    // SetValueText (id, ReadItem (deviceItem), false).
+    void ReadStoredText(CCommInterface& comm, int deviceItem, int id);
+    // SelectItem (deviceItem), then "D<prefix>" and the numbers separated by a blank.
+    static void WriteNumbers(CCommInterface& comm, int deviceItem, std::initializer_list<long long> numbers,
+                             std::string_view prefix = "");
+    // SelectItem (deviceItem), then QueryNumbers.
+    static std::vector<int> ReadNumbers(CCommInterface& comm, int deviceItem, std::size_t count,
+                                        std::string_view query = "", std::size_t skip = 1);
+    // Sends "D<query>" to the selected item; up to count numbers of the reply after its first skip characters.
+    static std::vector<int> QueryNumbers(CCommInterface& comm, std::string_view query, std::size_t skip,
+                                         std::size_t count);
+    // A live value: ReadItem (deviceItem) as a whole number, 0 when it is none.
+    static int ReadLiveNumber(CCommInterface& comm, int deviceItem);
+    // Stores numbers[index] / divisor in target when the reply held that number.
+    static void StoreNumber(const std::vector<int>& numbers, std::size_t index, int& target, int divisor = 1);
+    void Step() { ++m_nProgressDone; }
+
     void CheckValue(const CItemRef& item, int id, int value, bool check) const;
     void ApplyInputTypeChange(int channel);
     void ApplyOutputTypeChange(int channel);
     void EditTable(void* pParent, int channel);
+
+    static bool IsExchangedSetting(int base);
+    void WriteSetting(CCommInterface& comm, const CItemRef& item, int id);
+    void ReadSetting(CCommInterface& comm, const CItemRef& item, int id);
+    void WritePart(CCommInterface& comm, int part);
+    void ReadPart(CCommInterface& comm, int part);
+    void WriteChannelPart(CCommInterface& comm, int group);
+    void ReadChannelPart(CCommInterface& comm, int group);
+    void WriteDisplayPart(CCommInterface& comm);
+    void ReadDisplayPart(CCommInterface& comm);
+    void WriteTablePart(CCommInterface& comm, int channel);
+    void ReadTablePart(CCommInterface& comm, int channel);
+    void ReadLiveValues(CCommInterface& comm, int channel);
+    void ReadSettingsInformation(CCommInterface& comm, int channel);
+    void ReadModelTexts(CCommInterface& comm);
 
     std::span<const CInputTypeRange> m_inputTypes;
 

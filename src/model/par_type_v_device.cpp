@@ -1,16 +1,440 @@
 #include "model/par_type_v.h"
 
-// The device read and write sequences; the exchanges themselves are still to come.
+#include "device/comm_interface.h"
+#include "device/device_items.h"
+#include "device/reply_text.h"
+#include "model/user_unit.h"
+#include "text/number_text.h"
 
-void CParTypeV::WriteItemToDevice(CCommInterface&, int, bool) {}
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
-void CParTypeV::ReadItemFromDevice(CCommInterface&, int) {}
+#include <chrono>
+#include <exception>
+#include <string>
+#include <thread>
 
-void CParTypeV::WriteToDevice(CCommInterface&, int) {}
+namespace {
 
-void CParTypeV::ReadFromDevice(CCommInterface&, int) {}
+// The device stores the new settings only after they have rested this long in download mode.
+constexpr std::chrono::milliseconds kDownloadSettleTime{1000};
+constexpr int kDisplayScaleFactor = 100;
+constexpr int kTableIdOffset = 1000;  // channel 2's linearisation ids follow channel 1's
 
-void CParTypeV::SetOperatingMode(CCommInterface&, int) {}
+// The display settings in transfer order; brightness travels as its level + 1.
+struct CDisplayExchange {
+    int nDeviceItem;
+    int nId;
+};
+constexpr CDisplayExchange kDisplayExchanges[] = {
+    {DEVICE_ITEM_DISPLAY_UPPER, 23000},   {DEVICE_ITEM_DISPLAY_LOWER, 23001},  {DEVICE_ITEM_CHANNEL_ENABLE, 23002},
+    {DEVICE_ITEM_BRIGHTNESS, 23003},      {DEVICE_ITEM_DISPLAY_TIMEOUT, 23004},
+};
+
+std::size_t Index(int channel) { return static_cast<std::size_t>(channel); }
+
+bool IsTypeItem(int base) { return base == 0 || base == 1000; }
+
+std::string NumberCommand(std::string_view prefix, std::initializer_list<long long> numbers)
+{
+    return fmt::format("D{}{}\r", prefix, fmt::join(numbers, " "));
+}
+
+int TextDeviceItem(int base)
+{
+    switch (base) {
+    case 0: return DEVICE_ITEM_INPUT_TYPE;
+    case 5: return DEVICE_ITEM_DECIMAL_POINT;
+    case 6: return DEVICE_ITEM_SCALING_UNIT;
+    case 8: return DEVICE_ITEM_FILTER_TIME;
+    case 1000: return DEVICE_ITEM_OUTPUT_TYPE;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+// ---- Operating mode ----
+
+void CParTypeV::SetOperatingMode(CCommInterface& comm, int mode)
+{
+    comm.SelectChannel(1);
+    comm.ReadItem(DEVICE_ITEM_OPERATING_MODE);
+    comm.WriteItem(DEVICE_ITEM_OPERATING_MODE, std::to_string(mode));
+}
+
+void CParTypeV::RunInOperatingMode(CCommInterface& comm, int mode, const std::function<void()>& sequence)
+{
+    try {
+        SetOperatingMode(comm, mode);
+        sequence();
+    } catch (...) {
+        try {
+            SetOperatingMode(comm, OPERATING_MODE_NORMAL);
+        } catch (const std::exception&) {
+            // The line is gone as well; the first failure is the one to report.
+        }
+        throw;
+    }
+    SetOperatingMode(comm, OPERATING_MODE_NORMAL);
+}
+
+// ---- Shared exchanges ----
+
+void CParTypeV::WriteStoredText(CCommInterface& comm, int deviceItem, int id)
+{
+    comm.WriteItem(deviceItem, GetValueText(id));
+}
+
+void CParTypeV::ReadStoredText(CCommInterface& comm, int deviceItem, int id)
+{
+    SetValueText(id, comm.ReadItem(deviceItem), false);
+}
+
+void CParTypeV::WriteNumbers(CCommInterface& comm, int deviceItem, std::initializer_list<long long> numbers,
+                             std::string_view prefix)
+{
+    comm.SelectItem(deviceItem);
+    comm.Transact(NumberCommand(prefix, numbers));
+}
+
+std::vector<int> CParTypeV::ReadNumbers(CCommInterface& comm, int deviceItem, std::size_t count,
+                                        std::string_view query, std::size_t skip)
+{
+    comm.SelectItem(deviceItem);
+    return QueryNumbers(comm, query, skip, count);
+}
+
+std::vector<int> CParTypeV::QueryNumbers(CCommInterface& comm, std::string_view query, std::size_t skip,
+                                         std::size_t count)
+{
+    const std::string reply = comm.Transact(fmt::format("D{}\r", query));
+    return ScanNumbers(AfterCharacters(reply, skip), count);
+}
+
+int CParTypeV::ReadLiveNumber(CCommInterface& comm, int deviceItem)
+{
+    return ParseFixed(WithoutLeadingSpace(comm.ReadItem(deviceItem)), false, 0);
+}
+
+void CParTypeV::StoreNumber(const std::vector<int>& numbers, std::size_t index, int& target, int divisor)
+{
+    // A number missing from the reply leaves the value as it was.
+    if (index < numbers.size())
+        target = numbers[index] / divisor;
+}
+
+int CParTypeV::InputScaleToDevice(int, int value) const
+{
+    return value;
+}
+
+// ---- Single items ----
+
+bool CParTypeV::IsExchangedSetting(int base)
+{
+    switch (base) {
+    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8:
+    case 1000: case 1001: case 1002:
+    case 10000: case 10001: case 10004: case 10005:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CParTypeV::WriteItemToDevice(CCommInterface& comm, int id, bool modeGuard)
+{
+    const CItemRef item = Normalize(id);
+    if (!IsExchangedSetting(item.nBase))
+        return;
+    const auto write = [&] {
+        comm.SelectChannel(item.nChannel + 1);
+        WriteSetting(comm, item, id);
+    };
+    if (modeGuard && IsTypeItem(item.nBase) && GuardsTypeWrites())
+        RunInOperatingMode(comm, OPERATING_MODE_TYPE_CHANGE, write);
+    else
+        write();
+}
+
+void CParTypeV::WriteSetting(CCommInterface& comm, const CItemRef& item, int id)
+{
+    const std::size_t ch = Index(item.nChannel);
+    if (const int deviceItem = TextDeviceItem(item.nBase); deviceItem >= 0) {
+        WriteStoredText(comm, deviceItem, id);
+        return;
+    }
+    switch (item.nBase) {
+    case 1:
+    case 2:
+        WriteNumbers(comm, DEVICE_ITEM_INPUT_SCALES, {InputScaleToDevice(item.nChannel, m_nInputScale0[ch]),
+                                                      InputScaleToDevice(item.nChannel, m_nInputScale100[ch])});
+        break;
+    case 3:
+    case 4:
+        WriteNumbers(comm, DEVICE_ITEM_DISPLAY_SCALES,
+                     {1LL * m_nDisplayScale0[ch] * kDisplayScaleFactor, 1LL * m_nDisplayScale100[ch] * kDisplayScaleFactor});
+        break;
+    case 7:
+        comm.SelectItem(DEVICE_ITEM_USER_UNIT);
+        comm.Transact("D" + UserUnitToDevice(GetValueText(id)) + "\r");
+        break;
+    case 1001:
+    case 1002: WriteNumbers(comm, DEVICE_ITEM_OUTPUT_SCALES, {m_nOutputScale0[ch], m_nOutputScale100[ch]}); break;
+    case 10000:
+    case 10001:
+        WriteNumbers(comm, DEVICE_ITEM_INPUT_ADJUST, {m_nInputZero[ch], m_nInputZeroAux[ch]}, "ZZ");
+        comm.Transact(NumberCommand("S", {m_nInputSpan[ch]}));
+        break;
+    case 10004: WriteNumbers(comm, DEVICE_ITEM_OUTPUT_ZERO, {m_nOutputZero[ch]}); break;
+    case 10005: WriteNumbers(comm, DEVICE_ITEM_OUTPUT_SPAN, {m_nOutputSpan[ch]}, "S"); break;
+    default: break;
+    }
+}
+
+void CParTypeV::ReadItemFromDevice(CCommInterface& comm, int id)
+{
+    const CItemRef item = Normalize(id);
+    if (IsExchangedSetting(item.nBase))
+        ReadSetting(comm, item, id);
+}
+
+void CParTypeV::ReadSetting(CCommInterface& comm, const CItemRef& item, int id)
+{
+    const std::size_t ch = Index(item.nChannel);
+    if (const int deviceItem = TextDeviceItem(item.nBase); deviceItem >= 0) {
+        ReadStoredText(comm, deviceItem, id);
+        return;
+    }
+    switch (item.nBase) {
+    case 1:
+    case 2: StoreNumber(ReadNumbers(comm, DEVICE_ITEM_INPUT_SCALES, 2), Index(item.nBase - 1), *IntSlot(id)); break;
+    case 3:
+    case 4:
+        StoreNumber(ReadNumbers(comm, DEVICE_ITEM_DISPLAY_SCALES, 2), Index(item.nBase - 3), *IntSlot(id),
+                    kDisplayScaleFactor);
+        break;
+    case 7: {
+        comm.SelectItem(DEVICE_ITEM_USER_UNIT);
+        const std::string reply = comm.Transact("D\r");
+        SetValueText(id, UserUnitFromDevice(AfterCharacters(reply, 1)), false);
+        break;
+    }
+    case 1001:
+    case 1002:
+        StoreNumber(ReadNumbers(comm, DEVICE_ITEM_OUTPUT_SCALES, 2), Index(item.nBase - 1001), *IntSlot(id));
+        break;
+    case 10000:
+    case 10001: {
+        const std::vector<int> numbers = ReadNumbers(comm, DEVICE_ITEM_INPUT_ADJUST, 3, "Z", 2);
+        StoreNumber(numbers, 0, m_nInputZero[ch]);
+        StoreNumber(numbers, 1, m_nInputZeroAux[ch]);
+        StoreNumber(numbers, 2, m_nInputSpan[ch]);
+        break;
+    }
+    case 10004: StoreNumber(ReadNumbers(comm, DEVICE_ITEM_OUTPUT_ZERO, 1), 0, m_nOutputZero[ch]); break;
+    case 10005: StoreNumber(ReadNumbers(comm, DEVICE_ITEM_OUTPUT_SPAN, 1, "S", 2), 0, m_nOutputSpan[ch]); break;
+    default: break;
+    }
+}
+
+// ---- Whole parts ----
+
+bool CParTypeV::HasPart(int part) const
+{
+    return part >= PAR_GROUP_CHANNEL1 && part <= PAR_GROUP_TABLE2 && GetItemCount(part) > 0;
+}
+
+void CParTypeV::WriteToDevice(CCommInterface& comm, int part)
+{
+    if (part != -1) {
+        WritePart(comm, part);
+        return;
+    }
+    RunInOperatingMode(comm, OPERATING_MODE_DOWNLOAD, [&] {
+        for (int each = PAR_GROUP_CHANNEL1; each <= PAR_GROUP_TABLE2; ++each)
+            WritePart(comm, each);
+        std::this_thread::sleep_for(kDownloadSettleTime);
+    });
+}
+
+void CParTypeV::ReadFromDevice(CCommInterface& comm, int part)
+{
+    if (part == PAR_GROUP_DEVICE_INFO) {
+        ReadDeviceInformation(comm);
+        return;
+    }
+    if (part != -1) {
+        ReadPart(comm, part);
+        return;
+    }
+    for (int each = PAR_GROUP_CHANNEL1; each <= PAR_GROUP_TABLE2; ++each)
+        ReadPart(comm, each);
+    ReadDeviceInformation(comm);
+}
+
+void CParTypeV::WritePart(CCommInterface& comm, int part)
+{
+    if (!HasPart(part))
+        return;
+    if (part == PAR_GROUP_DISPLAY)
+        WriteDisplayPart(comm);
+    else if (part == PAR_GROUP_TABLE1 || part == PAR_GROUP_TABLE2)
+        WriteTablePart(comm, part - PAR_GROUP_TABLE1);
+    else
+        WriteChannelPart(comm, part);
+}
+
+void CParTypeV::ReadPart(CCommInterface& comm, int part)
+{
+    if (!HasPart(part))
+        return;
+    if (part == PAR_GROUP_DISPLAY)
+        ReadDisplayPart(comm);
+    else if (part == PAR_GROUP_TABLE1 || part == PAR_GROUP_TABLE2)
+        ReadTablePart(comm, part - PAR_GROUP_TABLE1);
+    else
+        ReadChannelPart(comm, part);
+}
+
+void CParTypeV::WriteChannelPart(CCommInterface& comm, int group)
+{
+    // Headings count as steps and send nothing.
+    for (int index = 0; index < GetItemCount(group); ++index) {
+        WriteItemToDevice(comm, GetItemId(group, index), false);
+        Step();
+    }
+}
+
+void CParTypeV::ReadChannelPart(CCommInterface& comm, int group)
+{
+    const int count = GetItemCount(group);
+    comm.SelectChannel(group + 1);
+    for (int index = 0; index < count; ++index) {
+        ReadItemFromDevice(comm, GetItemId(group, index));
+        Step();
+    }
+}
+
+void CParTypeV::WriteDisplayPart(CCommInterface& comm)
+{
+    Step();
+    comm.SelectChannel(1);
+    for (const CDisplayExchange& exchange : kDisplayExchanges) {
+        if (exchange.nDeviceItem == DEVICE_ITEM_BRIGHTNESS)
+            WriteNumbers(comm, DEVICE_ITEM_BRIGHTNESS, {m_nBrightness + 1LL});
+        else
+            WriteStoredText(comm, exchange.nDeviceItem, exchange.nId);
+        Step();
+    }
+}
+
+void CParTypeV::ReadDisplayPart(CCommInterface& comm)
+{
+    Step();
+    comm.SelectChannel(1);
+    for (const CDisplayExchange& exchange : kDisplayExchanges) {
+        if (exchange.nDeviceItem == DEVICE_ITEM_BRIGHTNESS) {
+            const std::vector<int> level = ScanNumbers(comm.ReadItem(DEVICE_ITEM_BRIGHTNESS), 1);
+            if (!level.empty())
+                m_nBrightness = level.front() - 1;
+        } else {
+            ReadStoredText(comm, exchange.nDeviceItem, exchange.nId);
+        }
+        Step();
+    }
+}
+
+void CParTypeV::WriteTablePart(CCommInterface& comm, int channel)
+{
+    const std::size_t ch = Index(channel);
+    const int onId = 20000 + channel * kTableIdOffset;
+    Step();
+    comm.SelectChannel(channel + 1);
+    WriteStoredText(comm, DEVICE_ITEM_LINEARIZE, onId);
+    Step();
+    comm.SelectItem(DEVICE_ITEM_TABLE);
+    comm.Transact("DZ" + GetValueText(onId + 1) + "\r");
+    Step();
+    // Every point goes, whatever the table size, so no stale point survives on the device.
+    for (int point = 0; point < kTablePoints; ++point) {
+        comm.Transact(fmt::format("DX{}D{}\r", point, m_nTableX[ch][Index(point)]));
+        Step();
+        comm.Transact(fmt::format("DY{}D{}\r", point, m_nTableY[ch][Index(point)]));
+        Step();
+    }
+    comm.Transact("DW\r");
+}
+
+void CParTypeV::ReadTablePart(CCommInterface& comm, int channel)
+{
+    const std::size_t ch = Index(channel);
+    Step();
+    comm.SelectChannel(channel + 1);
+    ReadStoredText(comm, DEVICE_ITEM_LINEARIZE, 20000 + channel * kTableIdOffset);
+    Step();
+    comm.SelectItem(DEVICE_ITEM_TABLE);
+    comm.Transact("DR\r");
+    StoreNumber(QueryNumbers(comm, "Z", 1, 1), 0, m_nTableSize[ch]);
+    Step();
+    comm.Transact("DR\r");
+    for (int point = 0; point < kTablePoints; ++point) {
+        StoreNumber(QueryNumbers(comm, fmt::format("X{}", point), 1, 1), 0, m_nTableX[ch][Index(point)]);
+        Step();
+        StoreNumber(QueryNumbers(comm, fmt::format("Y{}", point), 1, 1), 0, m_nTableY[ch][Index(point)]);
+        Step();
+    }
+}
+
+// ---- Device information ----
+
+void CParTypeV::ReadDeviceInformation(CCommInterface& comm)
+{
+    for (int channel = 0; channel < 2; ++channel) {
+        comm.SelectChannel(channel + 1);
+        ReadLiveValues(comm, channel);
+        ReadSettingsInformation(comm, channel);
+    }
+    ReadModelTexts(comm);
+}
+
+void CParTypeV::ReadLiveValues(CCommInterface& comm, int channel)
+{
+    const std::size_t ch = Index(channel);
+    m_nLiveInput[ch] = ReadLiveNumber(comm, DEVICE_ITEM_INPUT_VALUE);
+    m_nLiveInputPercent[ch] = ReadLiveNumber(comm, DEVICE_ITEM_INPUT_PERCENT);
+    m_nLiveOutput[ch] = ReadLiveNumber(comm, DEVICE_ITEM_OUTPUT_VALUE);
+    m_nLiveOutputPercent[ch] = ReadLiveNumber(comm, DEVICE_ITEM_OUTPUT_PERCENT);
+    StoreNumber(ScanNumbers(comm.ReadItem(DEVICE_ITEM_STATUS), 1), 0, m_nStatus[ch]);
+}
+
+void CParTypeV::ReadSettingsInformation(CCommInterface& comm, int channel)
+{
+    const std::size_t ch = Index(channel);
+    const int offset = channel * 50;
+    if (FindRow(0) >= 0)
+        ReadStoredText(comm, DEVICE_ITEM_INPUT_TYPE, offset);
+    if (FindRow(1) >= 0) {
+        const std::vector<int> inputScales = ReadNumbers(comm, DEVICE_ITEM_INPUT_SCALES, 2);
+        StoreNumber(inputScales, 0, m_nInputScale0[ch]);
+        StoreNumber(inputScales, 1, m_nInputScale100[ch]);
+    }
+    ReadStoredText(comm, DEVICE_ITEM_OUTPUT_TYPE, 1000 + offset);
+    const std::vector<int> outputScales = ReadNumbers(comm, DEVICE_ITEM_OUTPUT_SCALES, 2);
+    StoreNumber(outputScales, 0, m_nOutputScale0[ch]);
+    StoreNumber(outputScales, 1, m_nOutputScale100[ch]);
+}
+
+void CParTypeV::ReadModelTexts(CCommInterface& comm)
+{
+    comm.SelectChannel(1);
+    comm.SelectItem(DEVICE_ITEM_MODEL);
+    m_strSoftVersion = AfterCharacters(comm.Transact("D2\r"), 1);
+    m_strModelText = AfterCharacters(comm.Transact("D0\r"), 1);
+}
+
+// ---- Progress ----
 
 int CParTypeV::GetProgress() const
 {
