@@ -194,6 +194,7 @@ TEST(DcInputIdentification, AnUnknownCodeIsReportedWithDcInputItems)
 {
     SimHost host(z9sim::SimOptions{.modelCode = "Z9RXQ", .faults = {}, .log = nullptr});
     EXPECT_FALSE(z9sim::IsKnownModel("Z9RXQ"));
+    EXPECT_EQ(host.link.ModelCode(), "Z9RXQ");
     EXPECT_EQ(host.Item(1, 90, "2"), "DZ9RXQ 1.00");
     EXPECT_EQ(host.Item(1, 12), "D40000 200000");
 }

@@ -26,6 +26,7 @@ TEST(SimFaults, SilenceCanBeSwitchedOnAndOff)
     SimHost host;
     EXPECT_EQ(host.Ask("G01"), "Denter item");
     host.link.SetFaults({.silent = true});
+    EXPECT_TRUE(host.link.CurrentFaults().silent);
     EXPECT_FALSE(host.Send("G01", kQuiet));
     EXPECT_FALSE(host.Send("I12", kQuiet));
     EXPECT_FALSE(host.Send("D0 100000", kQuiet));
