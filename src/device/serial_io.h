@@ -19,8 +19,6 @@ public:
     CSerialIO& operator=(const CSerialIO&) = delete;
 
     void SetSettings(const CSerialSettings& settings) { m_settings = settings; }
-    const CSerialSettings& Settings() const { return m_settings; }
-    const std::string& PortPath() const { return m_strPortPath; }
     bool IsOpen() const;
 
     void Open();
@@ -30,7 +28,7 @@ public:
     void Reopen();
     void Close();
 
-    // Re-arms the per-character time-out before a command.
+    // Arms the time-out before every command; a closed port refuses it.
     void SetReadTimeout();
     // The per-character time-out; 1 s unless a test shortens it.
     void SetCharacterTimeout(std::chrono::milliseconds timeout) { m_characterTimeout = timeout; }

@@ -1,44 +1,25 @@
 #include "maintenance/calib_info.h"
 
+#include "device/reply_text.h"
 #include "text/number_text.h"
 
-#include <cctype>
-#include <charconv>
-#include <optional>
+#include <vector>
 
 namespace {
 
 constexpr int kThermocoupleType = 1;
 constexpr int kRtdType = 2;
 
-// One "%d" conversion: skips white space, takes an optional sign and digits.
-std::optional<int> ScanInt(std::string_view& text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    int value = 0;
-    const auto [next, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc())
-        return std::nullopt;
-    text.remove_prefix(static_cast<std::size_t>(next - text.data()));
-    return value;
-}
-
-// "%d %d" as the C library reads it: the second number is tried only after the first.
+// A number missing from the reply leaves its value as it was.
 template <typename Convert>
 bool StoreRange(std::string_view reply, int& zeroPercent, int& fullPercent, Convert convert)
 {
-    const std::optional<int> first = ScanInt(reply);
-    if (!first)
-        return false;
-    zeroPercent = convert(*first);
-    const std::optional<int> second = ScanInt(reply);
-    if (!second)
-        return false;
-    fullPercent = convert(*second);
-    return true;
+    const std::vector<int> numbers = ScanNumbers(reply, 2);
+    if (numbers.size() > 0)
+        zeroPercent = convert(numbers[0]);
+    if (numbers.size() > 1)
+        fullPercent = convert(numbers[1]);
+    return numbers.size() == 2;
 }
 
 }  // namespace

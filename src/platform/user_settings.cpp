@@ -30,9 +30,7 @@ int CMemoryUserSettings::GetProfileInt(std::string_view section, std::string_vie
 {
     const std::string* text = Find(section, entry);
     int value = defaultValue;
-    if (text && ParseProfileInt(*text, value))
-        return value;
-    return defaultValue;
+    return text && ParseProfileInt(*text, value) ? value : defaultValue;
 }
 
 void CMemoryUserSettings::WriteProfileString(std::string_view section, std::string_view entry,

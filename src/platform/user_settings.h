@@ -35,5 +35,5 @@ private:
     std::map<Key, std::string> m_values;
 };
 
-// The whole text as a decimal int, or nothing when it is not one.
+// Sets value from a text that is wholly a decimal int; otherwise returns false.
 bool ParseProfileInt(std::string_view text, int& value);

@@ -35,9 +35,7 @@ int CQtUserSettings::GetProfileInt(std::string_view section, std::string_view en
 {
     const QVariant value = m_pSettings->value(KeyOf(section, entry));
     int parsed = defaultValue;
-    if (value.isValid() && ParseProfileInt(value.toString().toStdString(), parsed))
-        return parsed;
-    return defaultValue;
+    return value.isValid() && ParseProfileInt(value.toString().toStdString(), parsed) ? parsed : defaultValue;
 }
 
 void CQtUserSettings::WriteProfileString(std::string_view section, std::string_view entry, std::string_view value)
