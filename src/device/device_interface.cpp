@@ -1,0 +1,246 @@
+#include "device/device_interface.h"
+
+#include "device/comm_interface.h"
+#include "device/device_items.h"
+#include "device/reply_text.h"
+#include "model/par_base.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kChannels = 2;
+constexpr int kModelTextId = 61003;
+
+// Tabs of the device side whose data a poll re-reads.
+enum FocusPart { FOCUS_CHANNEL1 = 1, FOCUS_CHANNEL2 = 2, FOCUS_CALIBRATION = 3, FOCUS_ADJUSTMENT = 4 };
+
+bool HasFixedInputAdjustment(int deviceId)
+{
+    return deviceId == DEVICE_TYPE_M || deviceId == DEVICE_TYPE_S;
+}
+
+// The record's channel counts come from outside; only two channels exist.
+int ChannelsOf(int count)
+{
+    return std::clamp(count, 0, kChannels);
+}
+
+}  // namespace
+
+CDeviceInterface::CDeviceInterface()
+    : m_pParameters(m_registry.PrototypeForId(DEVICE_TYPE_V)->Clone()), m_pTransferSet(m_pParameters.get())
+{
+}
+
+CDeviceInterface::~CDeviceInterface() = default;
+
+int CDeviceInterface::GetProgress() const
+{
+    return m_pTransferSet.load()->GetProgress();
+}
+
+CCommInterface& CDeviceInterface::Comm() const
+{
+    if (m_pComm == nullptr)
+        throw std::logic_error("device interface without a protocol object");
+    return *m_pComm;
+}
+
+void CDeviceInterface::BeginOperation()
+{
+    m_pRetired.reset();
+}
+
+CParBase* CDeviceInterface::IdentifyModel()
+{
+    CCommInterface& comm = Comm();
+    comm.SelectChannel(1);
+    const std::string reply = comm.WriteItem(DEVICE_ITEM_MODEL, "2");
+    return m_registry.PrototypeForModelCode(WithoutLeadingSpace(reply));
+}
+
+void CDeviceInterface::AdoptModel(const CParBase& prototype)
+{
+    if (prototype.DeviceId() != m_pParameters->DeviceId())
+        ReplaceParameters(prototype.Clone());
+}
+
+void CDeviceInterface::ReplaceParameters(std::unique_ptr<CParBase> pSet)
+{
+    m_pRetired = std::exchange(m_pParameters, std::move(pSet));
+    m_pTransferSet = m_pParameters.get();
+}
+
+// ---- The poll ----
+
+void CDeviceInterface::ReadDevice()
+{
+    if (m_pComm == nullptr || !m_pComm->m_bPortOpen) {
+        std::this_thread::sleep_for(kRetryPause);
+        m_bDeviceRead = false;
+        return;
+    }
+    try {
+        auto lock = m_pComm->Lock();
+        BeginOperation();
+        CParBase* pPrototype = IdentifyModel();
+        if (pPrototype == nullptr) {
+            // A conditioner we do not know counts as none; a fresh port may find a known one.
+            m_bDeviceRead = false;
+            m_calib.m_nStatus = {0, 0};
+            m_pComm->ReopenIfOpen();
+            return;
+        }
+        AdoptModel(*pPrototype);
+        m_pParameters->SetDeviceBound(true);
+        ReadFocusedParts();
+        m_bDeviceRead = true;
+    } catch (...) {
+        m_bDeviceRead = false;
+        m_calib.m_nStatus = {0, 0};
+        std::this_thread::sleep_for(kRetryPause);
+        auto lock = m_pComm->Lock();
+        m_pComm->ReopenIfOpen();
+        throw;
+    }
+}
+
+void CDeviceInterface::ReadFocusedParts()
+{
+    CCommInterface& comm = Comm();
+    const bool everything = !m_bDeviceRead;
+    const int focus = m_nFocusPart;
+    if (everything || focus == FOCUS_CHANNEL1)
+        m_pParameters->ReadFromDevice(comm, PAR_GROUP_CHANNEL1);
+    if (everything || focus == FOCUS_CHANNEL2)
+        m_pParameters->ReadFromDevice(comm, PAR_GROUP_CHANNEL2);
+    m_pParameters->ReadFromDevice(comm, PAR_GROUP_DEVICE_INFO);
+    if (everything || focus == FOCUS_CALIBRATION)
+        ReadCalibration();
+    if (everything || focus == FOCUS_ADJUSTMENT) {
+        m_adjust.m_nInputChannels = m_adjust.m_nOutputChannels = kChannels;
+        for (int channel = 0; channel < kChannels; ++channel)
+            ReadInputAdjustment(channel);
+        for (int channel = 0; channel < kChannels; ++channel)
+            ReadOutputAdjustment(channel);
+    }
+}
+
+void CDeviceInterface::ReadCalibration()
+{
+    CCommInterface& comm = Comm();
+    const CParBase& set = *m_pParameters;
+    m_calib.m_nModelType = set.DeviceId();
+    m_calib.m_nInputChannels = m_calib.m_nOutputChannels = kChannels;
+    m_calib.m_nStatus = {set.GetStatus(0), set.GetStatus(1)};
+    for (int c = 0; c < kChannels; ++c) {
+        comm.SelectChannel(c + 1);
+        m_calib.m_nInputDecimals[c] = set.GetInputDecimals(c);
+        set.GetInputCalibLimits(c, m_calib.m_nInputLow[c], m_calib.m_nInputHigh[c], m_calib.m_nInputMinSpan[c]);
+        m_calib.StoreInputRange(c, comm.ReadItem(DEVICE_ITEM_INPUT_CALIBRATION), set.GetTemperatureUnit(c));
+    }
+    m_calib.m_bInputValid = true;
+    for (int c = 0; c < kChannels; ++c) {
+        comm.SelectChannel(c + 1);
+        m_calib.m_nOutputDecimals[c] = set.GetOutputDecimals();
+        set.GetOutputCalibLimits(c, m_calib.m_nOutputLow[c], m_calib.m_nOutputHigh[c], m_calib.m_nOutputMinSpan[c]);
+        m_calib.StoreOutputRange(c, comm.ReadItem(DEVICE_ITEM_OUTPUT_CALIBRATION));
+    }
+    m_calib.m_bOutputValid = true;
+}
+
+void CDeviceInterface::ReadInputAdjustment(int c)
+{
+    CCommInterface& comm = Comm();
+    const CParBase& set = *m_pParameters;
+    comm.SelectChannel(c + 1);
+    // Zero, auxiliary term, span.
+    const std::vector<int> numbers = ScanNumbers(comm.WriteItem(DEVICE_ITEM_INPUT_ADJUST, "Z"), 3);
+    if (numbers.size() == 3) {
+        set.GetAdjustLimits(c, m_adjust.m_nInputZeroMin[c], m_adjust.m_nInputZeroMax[c], m_adjust.m_nInputSpanMin[c],
+                            m_adjust.m_nInputSpanMax[c]);
+        m_adjust.m_nInputZero[c] = numbers[0];
+        m_adjust.m_nInputSpan[c] = numbers[2];
+        m_adjust.m_strInputUnit[c] = set.GetUnitText(c);
+        m_adjust.m_nModelType = set.DeviceId();
+        m_adjust.m_bValid = true;
+    } else if (HasFixedInputAdjustment(set.DeviceId())) {
+        m_adjust.m_nInputZeroMin[c] = -50000;
+        m_adjust.m_nInputZeroMax[c] = 50000;
+        m_adjust.m_nInputSpanMin[c] = 950000;
+        m_adjust.m_nInputSpanMax[c] = 1050000;
+        m_adjust.m_nInputZero[c] = 0;
+        m_adjust.m_nInputSpan[c] = 1000000;
+    }
+}
+
+void CDeviceInterface::ReadOutputAdjustment(int c)
+{
+    CCommInterface& comm = Comm();
+    const int deviceId = m_pParameters->DeviceId();
+    comm.SelectChannel(c + 1);
+    const std::string zeroReply = comm.ReadItem(DEVICE_ITEM_OUTPUT_ZERO);
+    const std::string spanReply = comm.WriteItem(DEVICE_ITEM_OUTPUT_SPAN, "S");
+    const std::vector<int> zero = ScanNumbers(AfterCharacters(zeroReply, 1), 1);
+    const std::vector<int> span = ScanNumbers(AfterCharacters(spanReply, 1), 1);
+    if (zero.empty() || span.empty())
+        return;
+    m_adjust.m_nOutputZero[c] = zero.front();
+    m_adjust.m_nOutputSpan[c] = span.front();
+    if (HasFixedInputAdjustment(deviceId)) {
+        m_adjust.m_nModelType = deviceId;
+        m_adjust.m_bValid = true;
+    }
+}
+
+// ---- Operations ----
+
+void CDeviceInterface::WriteAdjustment(const CAdjustInfo& request)
+{
+    if (m_pComm == nullptr)
+        return;
+    CCommInterface& comm = *m_pComm;
+    auto lock = comm.Lock();
+    BeginOperation();
+    comm.SelectChannel(1);
+    for (int c = 0; c < ChannelsOf(request.m_nInputChannels); ++c) {
+        comm.SelectChannel(c + 1);
+        comm.WriteItem(DEVICE_ITEM_INPUT_ADJUST, fmt::format("ZZ{} {}", request.m_nInputZero[c], 0));
+        comm.WriteItem(DEVICE_ITEM_INPUT_ADJUST, fmt::format("S{}", request.m_nInputSpan[c]));
+    }
+    for (int c = 0; c < ChannelsOf(request.m_nOutputChannels); ++c) {
+        comm.SelectChannel(c + 1);
+        comm.WriteItem(DEVICE_ITEM_OUTPUT_ZERO, fmt::format("{}", request.m_nOutputZero[c]));
+        comm.WriteItem(DEVICE_ITEM_OUTPUT_SPAN, fmt::format("S{}", request.m_nOutputSpan[c]));
+    }
+}
+
+void CDeviceInterface::UploadAll()
+{
+    CCommInterface& comm = Comm();
+    auto lock = comm.Lock();
+    BeginOperation();
+    if (const CParBase* pPrototype = IdentifyModel())
+        AdoptModel(*pPrototype);
+    m_pParameters->ResetProgress();
+    m_pParameters->ReadFromDevice(comm, -1);
+    m_pParameters->SetValueText(kModelTextId, "", false);
+}
+
+void CDeviceInterface::DownloadAll(const CParBase& source)
+{
+    CCommInterface& comm = Comm();
+    auto lock = comm.Lock();
+    BeginOperation();
+    ReplaceParameters(source.Clone());
+    m_pParameters->ResetProgress();
+    m_pParameters->WriteToDevice(comm, -1);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "maintenance/adjust_info.h"
+#include "maintenance/calib_info.h"
+#include "model/device_type.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+class CCommInterface;
+class CParBase;
+
+// The device above the command protocol: identifies the connected model, keeps its settings
+// and maintenance records, and runs the whole-device operations of one worker thread. Every
+// operation holds the protocol lock for its whole length.
+class CDeviceInterface {
+public:
+    // Pause of a poll that found no open port or failed, so a dead line is not hammered.
+    static constexpr std::chrono::milliseconds kRetryPause{200};
+
+    CDeviceInterface();
+    virtual ~CDeviceInterface();
+    CDeviceInterface(const CDeviceInterface&) = delete;
+    CDeviceInterface& operator=(const CDeviceInterface&) = delete;
+
+    // The poll: identify, then read what the focused tab needs (everything after a failure).
+    void ReadDevice();
+    void WriteAdjustment(const CAdjustInfo& request);
+    void UploadAll();
+    // Makes the set a copy of source and writes all of it.
+    void DownloadAll(const CParBase& source);
+
+    // The device's settings as last read; valid until the next operation after a notification.
+    CParBase& Parameters() { return *m_pParameters; }
+    const CParBase& Parameters() const { return *m_pParameters; }
+    // Progress of the transfer in progress; safe to read from any thread while it runs.
+    int GetProgress() const;
+
+    CCommInterface* m_pComm = nullptr;  // not owned; set before the first command
+    CCalibInfo m_calib;
+    CAdjustInfo m_adjust;
+    std::atomic<bool> m_bDeviceRead{false};
+    std::atomic<int> m_nFocusPart{0};  // the device-side tab: 1, 2 re-read a channel, 3, 4 a record
+
+private:
+    CCommInterface& Comm() const;
+    // Deletes the set retired by the previous operation; called under the protocol lock.
+    void BeginOperation();
+    // The prototype of the connected model, or null when its code is not one of ours.
+    CParBase* IdentifyModel();
+    void AdoptModel(const CParBase& prototype);
+    // Views may still point to the old set until they are rebound, so it lives on as retired.
+    void ReplaceParameters(std::unique_ptr<CParBase> pSet);
+    void ReadFocusedParts();
+    void ReadCalibration();
+    void ReadInputAdjustment(int channel);
+    void ReadOutputAdjustment(int channel);
+
+    CDeviceType m_registry;
+    std::unique_ptr<CParBase> m_pParameters;
+    std::unique_ptr<CParBase> m_pRetired;
+    std::atomic<const CParBase*> m_pTransferSet;  // what GetProgress reads from other threads
+};
