@@ -2,6 +2,7 @@
 
 #include "cli/config_file_io.h"
 #include "cli/table_printer.h"
+#include "model/par_compare.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 
@@ -11,17 +12,6 @@
 
 namespace {
 
-
-std::string SectionText(int group)
-{
-    static const std::pair<int, const char*> kSections[] = {
-        {0, "IDS_SEC1"}, {1, "IDS_SEC2"}, {2, "IDS_SEC8"}, {3, "IDS_SEC3"}, {4, "IDS_SEC9"}, {10, "IDS_SEC4"},
-    };
-    for (const auto& [number, key] : kSections)
-        if (number == group)
-            return g_pResourceDatabase->GetText(key);
-    return std::to_string(group);
-}
 
 int NewFile(const std::string& model, const std::string& output)
 {
@@ -44,7 +34,7 @@ int ShowFile(CliContext& context, const std::string& path, int onlyGroup)
                          g_pResourceDatabase->GetText("IDS_CLI_VALUE")});
     nlohmann::json rows = nlohmann::json::array();
     for (int group : onlyGroup >= 0 ? std::vector<int>{onlyGroup} : SavedGroups(*set)) {
-        const std::string section = SectionText(group);
+        const std::string section = SectionName(group);
         for (int index = 0; index < set->GetItemCount(group); ++index) {
             const int id = set->GetItemId(group, index);
             const std::string caption = set->GetItemCaption(id);
