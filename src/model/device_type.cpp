@@ -1,5 +1,7 @@
 #include "model/device_type.h"
 
+#include "model/par_type_r.h"
+#include "model/par_type_t.h"
 #include "model/par_type_v.h"
 #include "text/resource_database.h"
 
@@ -24,6 +26,8 @@ struct CModelRow {
 // In search order.
 constexpr CModelRow kModels[] = {
     {DEVICE_TYPE_V, "Z9RXV", "IDS_DEVICEID_TYPE_V", &CreateSet<CParTypeV>},
+    {DEVICE_TYPE_T, "Z9RXT", "IDS_DEVICEID_TYPE_T", &CreateSet<CParTypeT>},
+    {DEVICE_TYPE_R, "Z9RXR", "IDS_DEVICEID_TYPE_R", &CreateSet<CParTypeR>},
 };
 
 const CModelRow* FindModel(int id)

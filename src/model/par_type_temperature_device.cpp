@@ -1,0 +1,119 @@
+#include "model/par_type_temperature.h"
+
+#include "device/comm_interface.h"
+#include "device/device_items.h"
+#include "text/number_text.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr int kUnitItem = 9;
+constexpr int kBurnoutItem = 74;
+// °F travels through a rounded °C value; settings never carry more than two decimals.
+constexpr int kFahrenheitResolution = 100;
+
+std::size_t Index(int channel)
+{
+    return static_cast<std::size_t>(channel);
+}
+
+int RoundToResolution(int value, int resolution)
+{
+    const std::int64_t half = resolution / 2;
+    const std::int64_t shifted = value >= 0 ? std::int64_t{value} + half : std::int64_t{value} - half;
+    return static_cast<int>(shifted / resolution * resolution);
+}
+
+} // namespace
+
+int CParTypeTemperature::ToDeviceCelsius(int channel, int value) const
+{
+    return ToCelsius(value, m_nTemperatureUnit[Index(channel)]);
+}
+
+int CParTypeTemperature::FromDeviceCelsius(int channel, int celsius) const
+{
+    const int unit = m_nTemperatureUnit[Index(channel)];
+    const int value = FromCelsius(celsius, unit);
+    // Without this, 100.1 °F would come back from the device as 100.0999 °F and show as 100.0.
+    return unit == TEMPERATURE_FAHRENHEIT ? RoundToResolution(value, kFahrenheitResolution) : value;
+}
+
+int CParTypeTemperature::InputScaleToDevice(int channel, int value) const
+{
+    return ToDeviceCelsius(channel, value);
+}
+
+void CParTypeTemperature::WriteTemperature(CCommInterface& comm, int channel, int item, int value)
+{
+    comm.SelectChannel(channel + 1);
+    WriteNumbers(comm, item, {ToDeviceCelsius(channel, value)});
+}
+
+void CParTypeTemperature::ReadTemperature(CCommInterface& comm, int channel, int item, int& value)
+{
+    const std::vector<int> numbers = ReadNumbers(comm, item, 1);
+    if (!numbers.empty())
+        value = FromDeviceCelsius(channel, numbers.front());
+}
+
+void CParTypeTemperature::WriteItemToDevice(CCommInterface& comm, int id, bool modeGuard)
+{
+    const CItemRef item = NormalizeTemperature(id);
+    switch (item.nBase) {
+    case 100:
+    case 102:
+        comm.SelectChannel(item.nChannel + 1);
+        WriteStoredText(comm, item.nBase == 100 ? kUnitItem : kBurnoutItem, id);
+        break;
+    default: CParTypeV::WriteItemToDevice(comm, id, modeGuard); break;
+    }
+}
+
+void CParTypeTemperature::ReadItemFromDevice(CCommInterface& comm, int id)
+{
+    const CItemRef item = NormalizeTemperature(id);
+    switch (item.nBase) {
+    case 1:
+    case 2: ReadScales(comm, item.nChannel, item.nBase == 1, item.nBase == 2); break;
+    case 100: ReadStoredText(comm, kUnitItem, id); break;
+    case 102: ReadStoredText(comm, kBurnoutItem, id); break;
+    default: CParTypeV::ReadItemFromDevice(comm, id); break;
+    }
+}
+
+void CParTypeTemperature::ReadScales(CCommInterface& comm, int channel, bool scale0, bool scale100)
+{
+    const std::size_t ch = Index(channel);
+    const std::vector<int> numbers = ReadNumbers(comm, DEVICE_ITEM_INPUT_SCALES, 2);
+    if (scale0 && numbers.size() > 0)
+        m_nInputScale0[ch] = FromDeviceCelsius(channel, numbers[0]);
+    if (scale100 && numbers.size() > 1)
+        m_nInputScale100[ch] = FromDeviceCelsius(channel, numbers[1]);
+}
+
+void CParTypeTemperature::ReadOutputInformation(CCommInterface& comm, int channel)
+{
+    const std::size_t ch = Index(channel);
+    ReadStoredText(comm, DEVICE_ITEM_OUTPUT_TYPE, 1000 + channel * 50);
+    const std::vector<int> scales = ReadNumbers(comm, DEVICE_ITEM_OUTPUT_SCALES, 2);
+    StoreNumber(scales, 0, m_nOutputScale0[ch]);
+    StoreNumber(scales, 1, m_nOutputScale100[ch]);
+}
+
+void CParTypeTemperature::ReadDeviceInformation(CCommInterface& comm)
+{
+    for (int channel = 0; channel < 2; ++channel) {
+        comm.SelectChannel(channel + 1);
+        ReadLiveValues(comm, channel);
+        ReadStoredText(comm, DEVICE_ITEM_INPUT_TYPE, channel * 50);
+        ReadScales(comm, channel, true, true);
+        ReadOutputInformation(comm, channel);
+    }
+    ReadModelTexts(comm);
+    for (int channel = 0; channel < 2; ++channel) {
+        comm.SelectChannel(channel + 1);
+        ReadMeasurements(comm, channel);
+    }
+}
