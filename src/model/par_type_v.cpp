@@ -378,12 +378,7 @@ void CParTypeV::SetValueText(int id, const std::string& text, bool check)
     const CItemRef item = Normalize(id);
     switch (FormOf(id)) {
     case CValueForm::Integer: SetValue(id, ParseInteger(text, check), check); break;
-    case CValueForm::Fixed: {
-        const int decimals = *FixedDecimals(item);
-        const std::int64_t parsed = ParseFixed(text, check, decimals);
-        SetValue(id, Saturate(parsed * PowerOfTen(4 - decimals)), check);
-        break;
-    }
+    case CValueForm::Fixed: SetValue(id, ParseFixedValue(text, *FixedDecimals(item), check), check); break;
     case CValueForm::Scaled: SetValue(id, ParseScaled(text, check), check); break;
     case CValueForm::UserUnit:
         m_strUserUnit[Index(item.nChannel)] = check ? CheckedUserUnit(text) : text;
@@ -394,6 +389,12 @@ void CParTypeV::SetValueText(int id, const std::string& text, bool check)
         break;
     case CValueForm::None: break;
     }
+}
+
+int CParTypeV::ParseFixedValue(const std::string& text, int decimals, bool check)
+{
+    const std::int64_t parsed = ParseFixed(text, check, decimals);
+    return Saturate(parsed * PowerOfTen(4 - decimals));
 }
 
 // ---- Maintenance answers ----

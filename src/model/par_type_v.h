@@ -153,6 +153,10 @@ protected:
     static int TablePoint(int base);  // 0-based point of a cell
     static bool IsTableY(int base);
     static std::optional<CValueList> ListOf(int base);
+    // Entry value of the list; empty outside it, which is where choice editors stop.
+    static std::string ListText(const CValueList& list, int value);
+    // A number text with that many decimals as a fixed-point value; numbers beyond int saturate.
+    static int ParseFixedValue(const std::string& text, int decimals, bool check);
     static std::string UnitEntryText(int entry);
     static std::string WithUnit(const std::string& text, const std::string& unit);
 

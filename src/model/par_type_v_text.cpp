@@ -45,14 +45,14 @@ std::string PercentText(int value)
     return FormatFixed(value, 2) + "%";
 }
 
-std::string ListText(const CValueList& list, int value)
+} // namespace
+
+std::string CParTypeV::ListText(const CValueList& list, int value)
 {
     if (value < 0 || value >= list.nCount)
         return {};
     return g_pResourceDatabase->GetParameterListText(list.strParameter, list.strList, value);
 }
-
-} // namespace
 
 std::string CParTypeV::UnitEntryText(int entry)
 {
