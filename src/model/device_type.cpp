@@ -1,6 +1,8 @@
 #include "model/device_type.h"
 
+#include "model/par_type_m.h"
 #include "model/par_type_r.h"
+#include "model/par_type_s.h"
 #include "model/par_type_t.h"
 #include "model/par_type_v.h"
 #include "text/resource_database.h"
@@ -28,6 +30,8 @@ constexpr CModelRow kModels[] = {
     {DEVICE_TYPE_V, "Z9RXV", "IDS_DEVICEID_TYPE_V", &CreateSet<CParTypeV>},
     {DEVICE_TYPE_T, "Z9RXT", "IDS_DEVICEID_TYPE_T", &CreateSet<CParTypeT>},
     {DEVICE_TYPE_R, "Z9RXR", "IDS_DEVICEID_TYPE_R", &CreateSet<CParTypeR>},
+    {DEVICE_TYPE_M, "Z9RXM", "IDS_DEVICEID_TYPE_M", &CreateSet<CParTypeM>},
+    {DEVICE_TYPE_S, "Z9RXS", "IDS_DEVICEID_TYPE_S", &CreateSet<CParTypeS>},
 };
 
 const CModelRow* FindModel(int id)
