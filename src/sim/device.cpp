@@ -18,14 +18,14 @@ constexpr int kLoopTestMode = 2;
 
 }  // namespace
 
-Device::Device(const ModelSpec& model, std::string reportedCode) : m_model(model), m_strCode(std::move(reportedCode))
+Device::Device(const ModelDef& model, std::string reportedCode) : m_model(model), m_strCode(std::move(reportedCode))
 {
-    for (const auto& spec : m_model.items) {
-        for (int channel = 0; channel < (spec.scope == Scope::Device ? 1 : 2); ++channel) {
-            if (spec.text)
-                m_channels[channel].texts[spec.item] = spec.defaultText;
-            else if (!spec.defaults.empty())
-                m_channels[channel].numbers[spec.item] = spec.defaults;
+    for (const auto& def : m_model.items) {
+        for (int channel = 0; channel < (def.scope == Scope::Device ? 1 : 2); ++channel) {
+            if (def.text)
+                m_channels[channel].texts[def.item] = def.defaultText;
+            else if (!def.defaults.empty())
+                m_channels[channel].numbers[def.item] = def.defaults;
         }
     }
 }
@@ -117,11 +117,11 @@ std::string Device::Data(std::string_view argument)
     return reply;
 }
 
-std::string Device::Answer(const ItemSpec& spec, std::string_view argument)
+std::string Device::Answer(const ItemDef& def, std::string_view argument)
 {
-    switch (spec.rule) {
+    switch (def.rule) {
     case Rule::Stored:
-        return spec.text ? TextItem(spec, argument) : NumberItem(spec, argument);
+        return def.text ? TextItem(def, argument) : NumberItem(def, argument);
     case Rule::Status:
         return ReadOnly(argument, Status(m_nChannel));
     case Rule::Mode:
@@ -135,9 +135,9 @@ std::string Device::Answer(const ItemSpec& spec, std::string_view argument)
     case Rule::LiveInputPercent:
         return ReadOnly(argument, Live(m_nChannel).inputPercent);
     case Rule::Measurement:
-        return ReadOnly(argument, Measurement(spec.item));
+        return ReadOnly(argument, Measurement(def.item));
     case Rule::InputAdjust:
-        return InputAdjustItem(spec, argument);
+        return InputAdjustItem(def, argument);
     case Rule::OutputZero:
         return OutputZeroItem(argument);
     case Rule::OutputSpan:
@@ -154,17 +154,17 @@ std::string Device::Answer(const ItemSpec& spec, std::string_view argument)
     return kError;
 }
 
-std::string Device::NumberItem(const ItemSpec& spec, std::string_view argument)
+std::string Device::NumberItem(const ItemDef& def, std::string_view argument)
 {
-    auto& numbers = Slot(spec).numbers[spec.item];
+    auto& numbers = Slot(def).numbers[def.item];
     if (argument.empty())
         return kOk + JoinNumbers(numbers);
     return Store(numbers, 0, argument, numbers.size());
 }
 
-std::string Device::TextItem(const ItemSpec& spec, std::string_view argument)
+std::string Device::TextItem(const ItemDef& def, std::string_view argument)
 {
-    auto& text = Slot(spec).texts[spec.item];
+    auto& text = Slot(def).texts[def.item];
     if (argument.empty())
         return kOk + text;
     if (m_bWriteLocked || argument.size() > kMaxUnitLength)
@@ -207,11 +207,11 @@ std::string Device::LoopItem(std::string_view argument)
 
 // "Z" reads zero, auxiliary term and span; "ZZ<zero> <aux>" and "S<span>" write them. A model
 // without input adjustment acknowledges everything with an empty reply.
-std::string Device::InputAdjustItem(const ItemSpec& spec, std::string_view argument)
+std::string Device::InputAdjustItem(const ItemDef& def, std::string_view argument)
 {
-    if (spec.defaults.empty())
+    if (def.defaults.empty())
         return kOk;
-    auto& values = m_channels[m_nChannel].numbers[spec.item];
+    auto& values = m_channels[m_nChannel].numbers[def.item];
     if (argument == "Z")
         return kOk + ' ' + JoinNumbers(values);
     if (argument.starts_with("ZZ"))
@@ -266,15 +266,15 @@ std::string Device::Store(std::vector<int>& target, std::size_t first, std::stri
     return kOk;
 }
 
-Device::Channel& Device::Slot(const ItemSpec& spec)
+Device::Channel& Device::Slot(const ItemDef& def)
 {
-    return m_channels[spec.scope == Scope::Device ? 0 : m_nChannel];
+    return m_channels[def.scope == Scope::Device ? 0 : m_nChannel];
 }
 
 const Device::Channel& Device::Slot(int channel, int item) const
 {
-    const ItemSpec* spec = m_model.Find(item);
-    return m_channels.at(spec && spec->scope == Scope::Device ? 0 : channel);
+    const ItemDef* def = m_model.Find(item);
+    return m_channels.at(def && def->scope == Scope::Device ? 0 : channel);
 }
 
 int Device::Number(int channel, int item, std::size_t index) const
@@ -295,7 +295,7 @@ ChannelSetup Device::Setup(int channel) const
     const Channel& c = m_channels.at(channel);
     bool angle = m_model.input == InputKind::Angle;
     int rangeItem = angle ? items::kPositions : items::kInputScales;
-    const ItemSpec* adjust = m_model.Find(items::kInputAdjust);
+    const ItemDef* adjust = m_model.Find(items::kInputAdjust);
     bool linearised = m_model.Find(items::kLinearise) && Number(channel, items::kLinearise) == 1;
     ChannelSetup setup;
     setup.kind = m_model.input;

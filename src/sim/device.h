@@ -8,7 +8,7 @@
 
 #include "sim/linear_table.h"
 #include "sim/live_values.h"
-#include "sim/model_spec.h"
+#include "sim/model_def.h"
 #include "sim/range_calibration.h"
 
 namespace z9sim {
@@ -17,7 +17,7 @@ namespace z9sim {
 // carriage returns). Not thread-safe; the link serialises access.
 class Device {
 public:
-    Device(const ModelSpec& model, std::string reportedCode);
+    Device(const ModelDef& model, std::string reportedCode);
 
     std::string Process(std::string_view line);
 
@@ -48,20 +48,20 @@ private:
     std::string SelectChannel(std::string_view digits);
     std::string SelectItem(std::string_view digits);
     std::string Data(std::string_view argument);
-    std::string Answer(const ItemSpec& spec, std::string_view argument);
-    std::string NumberItem(const ItemSpec& spec, std::string_view argument);
-    std::string TextItem(const ItemSpec& spec, std::string_view argument);
+    std::string Answer(const ItemDef& def, std::string_view argument);
+    std::string NumberItem(const ItemDef& def, std::string_view argument);
+    std::string TextItem(const ItemDef& def, std::string_view argument);
     std::string ReadOnly(std::string_view argument, int value) const;
     std::string ModeItem(std::string_view argument);
     std::string LoopItem(std::string_view argument);
-    std::string InputAdjustItem(const ItemSpec& spec, std::string_view argument);
+    std::string InputAdjustItem(const ItemDef& def, std::string_view argument);
     std::string OutputZeroItem(std::string_view argument);
     std::string OutputSpanItem(std::string_view argument);
     std::string IdentityItem(std::string_view argument) const;
     std::string CalibrationItem(bool input, std::string_view argument);
     std::string Store(std::vector<int>& target, std::size_t first, std::string_view numbers, std::size_t count);
 
-    Channel& Slot(const ItemSpec& spec);
+    Channel& Slot(const ItemDef& def);
     const Channel& Slot(int channel, int item) const;
     int Number(int channel, int item, std::size_t index = 0) const;
     std::vector<int>& Range(bool input);
@@ -69,11 +69,11 @@ private:
     LiveValues Live(int channel) const;
     int Measurement(int item) const;
 
-    const ModelSpec& m_model;
+    const ModelDef& m_model;
     std::string m_strCode;
     std::array<Channel, 2> m_channels;
     int m_nChannel = 0;
-    const ItemSpec* m_pItem = nullptr;
+    const ItemDef* m_pItem = nullptr;
     int m_nMode = 0;
     bool m_bWriteLocked = false;
     int m_nCorruptItem = -1;

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "sim/model_spec.h"
+#include "sim/model_def.h"
 
 namespace z9sim {
 

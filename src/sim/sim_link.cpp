@@ -7,7 +7,7 @@
 
 #include "sim/device.h"
 #include "sim/exchange_log.h"
-#include "sim/model_spec.h"
+#include "sim/model_def.h"
 
 namespace z9sim {
 namespace {
@@ -19,9 +19,9 @@ constexpr auto kByteTime = std::chrono::nanoseconds(1000000000LL * 10 / 38400);
 constexpr std::size_t kMaxLine = 1024;
 const std::string kGarbage = "?#%\x15";
 
-const ModelSpec& ModelFor(const std::string& code)
+const ModelDef& ModelFor(const std::string& code)
 {
-    const ModelSpec* model = FindModel(code);
+    const ModelDef* model = FindModel(code);
     return model ? *model : DefaultModel();
 }
 

@@ -1,4 +1,4 @@
-#include "sim/model_spec.h"
+#include "sim/model_def.h"
 
 #include <algorithm>
 #include <array>
@@ -7,37 +7,37 @@
 namespace z9sim {
 namespace {
 
-ItemSpec Ruled(int item, Rule rule, Scope scope = Scope::Channel, std::vector<int> defaults = {})
+ItemDef Ruled(int item, Rule rule, Scope scope = Scope::Channel, std::vector<int> defaults = {})
 {
-    ItemSpec spec;
-    spec.item = item;
-    spec.rule = rule;
-    spec.scope = scope;
-    spec.defaults = std::move(defaults);
-    return spec;
+    ItemDef def;
+    def.item = item;
+    def.rule = rule;
+    def.scope = scope;
+    def.defaults = std::move(defaults);
+    return def;
 }
 
-ItemSpec Kept(int item, std::vector<int> defaults, Scope scope = Scope::Channel)
+ItemDef Kept(int item, std::vector<int> defaults, Scope scope = Scope::Channel)
 {
     return Ruled(item, Rule::Stored, scope, std::move(defaults));
 }
 
-ItemSpec KeptText(int item, std::string defaultText)
+ItemDef KeptText(int item, std::string defaultText)
 {
-    ItemSpec spec = Ruled(item, Rule::Stored);
-    spec.text = true;
-    spec.defaultText = std::move(defaultText);
-    return spec;
+    ItemDef def = Ruled(item, Rule::Stored);
+    def.text = true;
+    def.defaultText = std::move(defaultText);
+    return def;
 }
 
-ItemSpec InputAdjust(std::vector<int> zeroAuxSpan)
+ItemDef InputAdjust(std::vector<int> zeroAuxSpan)
 {
     return Ruled(items::kInputAdjust, Rule::InputAdjust, Scope::Channel, std::move(zeroAuxSpan));
 }
 
 // Items every model answers. Item 80 is there even without an input adjustment: such a model
 // answers it with an empty reply.
-std::vector<ItemSpec> CommonItems()
+std::vector<ItemDef> CommonItems()
 {
     return {
         Ruled(0, Rule::Status),
@@ -64,7 +64,7 @@ std::vector<ItemSpec> CommonItems()
 }
 
 // Display scaling, user unit and linearisation: the models with a scaled display.
-std::vector<ItemSpec> ScaledDisplayItems()
+std::vector<ItemDef> ScaledDisplayItems()
 {
     return {
         Kept(14, {0, 1000000}),
@@ -76,7 +76,7 @@ std::vector<ItemSpec> ScaledDisplayItems()
     };
 }
 
-std::vector<ItemSpec> TemperatureItems(int sensorType, int scale100)
+std::vector<ItemDef> TemperatureItems(int sensorType, int scale100)
 {
     return {
         Kept(9, {0}),
@@ -89,27 +89,27 @@ std::vector<ItemSpec> TemperatureItems(int sensorType, int scale100)
 }
 
 // Later lists replace items of earlier ones with the same number.
-ModelSpec Model(std::string code, InputKind input, std::vector<std::vector<ItemSpec>> lists)
+ModelDef Model(std::string code, InputKind input, std::vector<std::vector<ItemDef>> lists)
 {
-    ModelSpec model;
+    ModelDef model;
     model.code = std::move(code);
     model.input = input;
     for (auto& list : lists) {
-        for (auto& spec : list) {
+        for (auto& def : list) {
             auto same = std::find_if(model.items.begin(), model.items.end(),
-                                     [&](const ItemSpec& s) { return s.item == spec.item; });
+                                     [&](const ItemDef& d) { return d.item == def.item; });
             if (same != model.items.end())
-                *same = std::move(spec);
+                *same = std::move(def);
             else
-                model.items.push_back(std::move(spec));
+                model.items.push_back(std::move(def));
         }
     }
     return model;
 }
 
-const std::array<ModelSpec, 5>& Models()
+const std::array<ModelDef, 5>& Models()
 {
-    static const std::array<ModelSpec, 5> models{
+    static const std::array<ModelDef, 5> models{
         Model("Z9RXV", InputKind::Dc,
               {CommonItems(), ScaledDisplayItems(),
                {Kept(11, {0}), Kept(items::kInputScales, {40000, 200000}), InputAdjust({0, 0, 1000000})}}),
@@ -134,13 +134,13 @@ const std::array<ModelSpec, 5>& Models()
 
 }  // namespace
 
-const ItemSpec* ModelSpec::Find(int item) const
+const ItemDef* ModelDef::Find(int item) const
 {
-    auto found = std::find_if(items.begin(), items.end(), [&](const ItemSpec& s) { return s.item == item; });
+    auto found = std::find_if(items.begin(), items.end(), [&](const ItemDef& d) { return d.item == item; });
     return found == items.end() ? nullptr : &*found;
 }
 
-const ModelSpec* FindModel(std::string_view code)
+const ModelDef* FindModel(std::string_view code)
 {
     for (const auto& model : Models()) {
         if (code == model.code || code == model.code + "-2")
@@ -149,7 +149,7 @@ const ModelSpec* FindModel(std::string_view code)
     return nullptr;
 }
 
-const ModelSpec& DefaultModel()
+const ModelDef& DefaultModel()
 {
     return Models().front();
 }

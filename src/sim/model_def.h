@@ -30,7 +30,7 @@ enum class Rule {
 // Device items exist once for the conditioner and answer alike in both channels' item spaces.
 enum class Scope { Channel, Device };
 
-struct ItemSpec {
+struct ItemDef {
     int item = 0;
     Rule rule = Rule::Stored;
     Scope scope = Scope::Channel;
@@ -39,12 +39,12 @@ struct ItemSpec {
     std::string defaultText;
 };
 
-struct ModelSpec {
+struct ModelDef {
     std::string code;  // plain model code
     InputKind input = InputKind::Dc;
-    std::vector<ItemSpec> items;
+    std::vector<ItemDef> items;
 
-    const ItemSpec* Find(int item) const;
+    const ItemDef* Find(int item) const;
 };
 
 // Items the models read their live values from.
@@ -67,8 +67,8 @@ inline constexpr int kLinearise = 95;
 }  // namespace items
 
 // The model a code selects: a plain code or its "-2" form; nullptr for any other text.
-const ModelSpec* FindModel(std::string_view code);
-const ModelSpec& DefaultModel();
+const ModelDef* FindModel(std::string_view code);
+const ModelDef& DefaultModel();
 std::vector<std::string> ModelCodes();
 
 }  // namespace z9sim
