@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <system_error>
 
 namespace {
@@ -123,8 +123,9 @@ CIniFile CIniFile::Load(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return {};
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Parse(text);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str());
 }
 
 CIniFile CIniFile::Parse(std::string_view text)

@@ -16,7 +16,7 @@ TEST_F(DeviceTypeTest, ModelCodesSelectTheirModel)
     const CodeCase cases[] = {
         {"Z9RXV-2 V1.02", true}, {"Z9RXV-2", true},  {"Z9RXV", true},   {"Z9RXV anything", true},
         {"Z9RXV1", false},       {" Z9RXV", false},  {"Z9RXV-", false}, {"z9rxv", false},
-        {"Z9RX", false},         {"", false},        {"Z9RXM", false},  {"Z9RXQ-2", false},
+        {"Z9RX", false},         {"", false},        {"Z9RXQ", false},  {"Z9RXQ-2", false},
     };
     for (const CodeCase& c : cases) {
         CDeviceType registry;
@@ -56,11 +56,22 @@ TEST_F(DeviceTypeTest, ModelNamesComeFromTheLanguageFile)
 {
     EXPECT_EQ(CDeviceType::ModelNameForId(DEVICE_TYPE_V), g_pResourceDatabase->GetText("IDS_DEVICEID_TYPE_V"));
     EXPECT_FALSE(CDeviceType::ModelNameForId(DEVICE_TYPE_V).empty());
-    int named = 0;
-    for (int id = 0; id <= 12; ++id)
-        named += CDeviceType::ModelNameForId(id).empty() ? 0 : 1;
-    EXPECT_EQ(named, 1);  // one row per model that the registry knows
-    EXPECT_EQ(CDeviceType::ModelNameForId(4), "");
+    for (const int id : {-1, 4, 5, 6, 7, 8, 9, 10, 11, 13})
+        EXPECT_EQ(CDeviceType::ModelNameForId(id), "") << id;
+}
+
+TEST_F(DeviceTypeTest, EveryKnownModelHasANameAndItsOwnPrototype)
+{
+    CDeviceType registry;
+    for (const int id : {DEVICE_TYPE_V, DEVICE_TYPE_T, DEVICE_TYPE_R, DEVICE_TYPE_M, DEVICE_TYPE_S}) {
+        const CParBase* pSet = registry.PrototypeForId(id);
+        const bool known = pSet->DeviceId() == id;
+        EXPECT_EQ(!CDeviceType::ModelNameForId(id).empty(), known) << id;
+        if (known) {
+            EXPECT_EQ(registry.PrototypeForModelCode(pSet->ModelCode()), pSet) << id;
+            EXPECT_EQ(registry.PrototypeForModelCode(pSet->ModelCode() + "-2 V1.00"), pSet) << id;
+        }
+    }
 }
 
 } // namespace
