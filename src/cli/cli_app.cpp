@@ -18,6 +18,7 @@ void AddGlobalOptions(CLI::App& app, CliContext& context)
     app.add_option("--lang-dir", context.strLangDir, "Directory of English.lng and Japanese.lng")
         ->check(CLI::ExistingDirectory);
     app.add_flag("--json", context.bJson, "Print data as JSON");
+    app.add_option("--trace", context.strTrace, "Append every command and reply, time-stamped, to this file");
 }
 
 } // namespace
@@ -34,7 +35,7 @@ int RunGuarded(CliContext& context, int failureStatus, const std::function<int()
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
-    CliContext context{out, err, {}, {}, false};
+    CliContext context{out, err, {}, {}, {}, false};
     CLI::App app("Configuration of two-channel signal conditioners", "z9rcfg-cli");
     app.require_subcommand(1);
     app.fallthrough();
@@ -42,6 +43,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     CliAction action;
     AddFileCommands(app, action);
     AddEditCommands(app, action);
+    AddDeviceCommands(app, action);
 
     try {
         app.parse(argc, argv);

@@ -16,3 +16,4 @@ int RunGuarded(CliContext& context, int failureStatus, const std::function<int()
 // Each adds its subcommands to app; the one the user picked stores its action in chosen.
 void AddFileCommands(CLI::App& app, CliAction& chosen);
 void AddEditCommands(CLI::App& app, CliAction& chosen);
+void AddDeviceCommands(CLI::App& app, CliAction& chosen);

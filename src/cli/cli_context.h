@@ -18,5 +18,6 @@ struct CliContext {
     std::ostream& err;
     std::string strLanguage;   // "en", "ja" or "" for the stored or locale choice
     std::string strLangDir;    // "" for the program's own directory
+    std::string strTrace;      // "" for no trace of the serial exchanges
     bool bJson = false;
 };

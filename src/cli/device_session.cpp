@@ -1,0 +1,101 @@
+#include "cli/device_session.h"
+
+#include "cli/guarded_line.h"
+#include "device/serial_line_factory.h"
+#include "device/serial_settings.h"
+#include "settings/qt_user_settings.h"
+#include "text/private_exception.h"
+#include "text/resource_database.h"
+#include "text/text_format.h"
+
+#include <csignal>
+#include <future>
+#include <thread>
+
+namespace {
+
+constexpr std::chrono::milliseconds kProgressInterval{100};
+
+extern "C" void OnInterrupt(int)
+{
+    g_bInterruptRequested = true;
+    g_bInterrupted = true;
+}
+
+CSerialSettings SettingsForPort(const std::string& port)
+{
+    CSerialSettings settings;
+    if (port.empty()) {
+        settings.LoadFromRegistry(CQtUserSettings());
+    } else {
+        settings.m_strPortName = port;
+        settings.m_strDisplayName = port;
+    }
+    return settings;
+}
+
+} // namespace
+
+void InstallInterruptHandler()
+{
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+CDeviceSession::CDeviceSession(const std::string& port, const std::string& tracePath)
+    : m_settings(SettingsForPort(port))
+{
+    if (!tracePath.empty()) {
+        m_pTrace = std::make_unique<std::ofstream>(tracePath, std::ios::app);
+        if (!*m_pTrace)
+            throw CPrivateException(
+                FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_CANNOT_WRITE"), {tracePath}));
+    }
+    std::ostream* pTrace = m_pTrace.get();
+    m_pComm = std::make_unique<CCommInterface>([pTrace](const std::string& name) -> std::unique_ptr<ISerialLine> {
+        return std::make_unique<CGuardedLine>(CreateSerialLine(name), pTrace);
+    });
+    m_device.m_pComm = m_pComm.get();
+}
+
+CDeviceSession::~CDeviceSession()
+{
+    const auto lock = m_pComm->Lock();
+    m_pComm->Close();
+}
+
+void CDeviceSession::Connect()
+{
+    const auto lock = m_pComm->Lock();
+    try {
+        m_pComm->Connect(m_settings);
+    } catch (const CPrivateException&) {
+        m_pComm->Close();
+        throw;
+    }
+}
+
+void CDeviceSession::ReadAll()
+{
+    m_device.m_bDeviceRead = false;
+    m_device.ReadDevice();
+    if (!m_device.m_bDeviceRead)
+        throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_NO_DEVICE"),
+                                              {m_settings.m_strPortName}));
+}
+
+void CDeviceSession::RunTransfer(const std::function<void(CDeviceInterface&)>& work,
+                                 const std::function<void(int)>& progress)
+{
+    std::packaged_task<void()> task([&] { work(m_device); });
+    std::future<void> done = task.get_future();
+    std::thread worker(std::move(task));
+    while (done.wait_for(kProgressInterval) != std::future_status::ready)
+        progress(m_device.GetProgress());
+    worker.join();
+    done.get();
+    progress(m_device.GetProgress());
+}

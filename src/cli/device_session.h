@@ -1,0 +1,43 @@
+#pragma once
+
+#include "cli/cli_context.h"
+#include "device/comm_interface.h"
+#include "device/device_interface.h"
+#include "device/serial_settings.h"
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+// One connection to a conditioner for the length of a command: the protocol
+// object on the chosen port, optionally traced, and a device interface on it.
+class CDeviceSession {
+public:
+    // port "" means the stored "ComSettings"/"COMPortName"; trace "" means no trace.
+    CDeviceSession(const std::string& port, const std::string& tracePath);
+    ~CDeviceSession();
+    CDeviceSession(const CDeviceSession&) = delete;
+    CDeviceSession& operator=(const CDeviceSession&) = delete;
+
+    // Opens the port; throws the protocol's message.
+    void Connect();
+    // Polls everything once; throws when no conditioner of a known model answers.
+    void ReadAll();
+    CDeviceInterface& Device() { return m_device; }
+    CCommInterface& Comm() { return *m_pComm; }
+
+    // Runs work (an upload or download of Device()) on a worker thread; progress(percent)
+    // is called on this thread meanwhile. Rethrows the work's failure.
+    void RunTransfer(const std::function<void(CDeviceInterface&)>& work,
+                     const std::function<void(int)>& progress);
+
+private:
+    CSerialSettings m_settings;
+    std::unique_ptr<std::ofstream> m_pTrace;
+    std::unique_ptr<CCommInterface> m_pComm;
+    CDeviceInterface m_device;
+};
+
+// Installs the Ctrl-C handler: the exchange in progress ends at its next command.
+void InstallInterruptHandler();

@@ -1,0 +1,94 @@
+#include "cli/guarded_line.h"
+
+#include "text/private_exception.h"
+
+#include <fmt/format.h>
+
+std::atomic<bool> g_bInterruptRequested{false};
+std::atomic<bool> g_bInterrupted{false};
+
+namespace {
+
+// Control and non-ASCII bytes are shown as \xNN so a trace stays one line per exchange.
+std::string Printable(std::string_view bytes)
+{
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\r')
+            text += "\\r";
+        else if (byte < 0x20 || byte >= 0x7F || byte == '\\')
+            text += fmt::format("\\x{:02X}", byte);
+        else
+            text += c;
+    }
+    return text;
+}
+
+} // namespace
+
+CGuardedLine::CGuardedLine(std::unique_ptr<ISerialLine> pLine, std::ostream* pTrace)
+    : m_pLine(std::move(pLine)), m_pTrace(pTrace)
+{
+}
+
+std::error_code CGuardedLine::Open(const std::string& portName)
+{
+    return m_pLine->Open(portName);
+}
+
+bool CGuardedLine::IsOpen() const
+{
+    return m_pLine->IsOpen();
+}
+
+void CGuardedLine::Close()
+{
+    FlushReply();
+    m_pLine->Close();
+}
+
+bool CGuardedLine::ApplyLineSettings(const SerialLineSettings& settings)
+{
+    return m_pLine->ApplyLineSettings(settings);
+}
+
+void CGuardedLine::Write(std::string_view bytes)
+{
+    FlushReply();
+    if (g_bInterruptRequested.exchange(false))
+        ThrowMessage("IDS_CLI_INTERRUPTED");
+    Trace('>', bytes);
+    m_pLine->Write(bytes);
+}
+
+std::optional<char> CGuardedLine::ReadByte(std::chrono::milliseconds timeout)
+{
+    const std::optional<char> byte = m_pLine->ReadByte(timeout);
+    if (m_pTrace == nullptr)
+        return byte;
+    if (!byte) {
+        m_strReply += "(time-out)";
+        FlushReply();
+    } else {
+        m_strReply += *byte;
+        if (*byte == '\r')
+            FlushReply();
+    }
+    return byte;
+}
+
+void CGuardedLine::FlushReply()
+{
+    if (!m_strReply.empty())
+        Trace('<', m_strReply);
+    m_strReply.clear();
+}
+
+void CGuardedLine::Trace(char direction, std::string_view bytes)
+{
+    if (m_pTrace == nullptr)
+        return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start);
+    *m_pTrace << fmt::format("{:>8} {} {}\n", ms.count(), direction, Printable(bytes)) << std::flush;
+}

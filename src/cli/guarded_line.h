@@ -1,0 +1,38 @@
+#pragma once
+
+#include "device/serial_line.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <ostream>
+#include <string>
+
+// Set by the Ctrl-C handler: the next command written on a guarded line throws
+// instead (once), and loops that poll stop (for good).
+extern std::atomic<bool> g_bInterruptRequested;
+extern std::atomic<bool> g_bInterrupted;
+
+// A serial line that stops the exchange when the user interrupts, and can write every
+// command and reply with a millisecond time stamp to a trace.
+class CGuardedLine : public ISerialLine {
+public:
+    CGuardedLine(std::unique_ptr<ISerialLine> pLine, std::ostream* pTrace);
+
+    std::error_code Open(const std::string& portName) override;
+    bool IsOpen() const override;
+    void Close() override;
+    bool ApplyLineSettings(const SerialLineSettings& settings) override;
+    // Throws the interruption's message once when Ctrl-C was pressed.
+    void Write(std::string_view bytes) override;
+    std::optional<char> ReadByte(std::chrono::milliseconds timeout) override;
+
+private:
+    void Trace(char direction, std::string_view bytes);
+    void FlushReply();
+
+    std::unique_ptr<ISerialLine> m_pLine;
+    std::ostream* m_pTrace;  // not owned; may be null
+    std::string m_strReply;  // bytes of the reply being received, for the trace
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
