@@ -1,0 +1,274 @@
+// The rules that the percent-input and the rotation-angle sets share: files, registry, and the
+// whole-set transfers against the simulated conditioner.
+#include "model_test_support.h"
+#include "sim_device.h"
+
+#include "model/device_type.h"
+#include "model/par_type_m.h"
+#include "model/par_type_s.h"
+#include "model/par_type_v.h"
+#include "platform/ini_file.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+// Edits of the items both models take from the DC-input set, away from every default.
+void EditSharedItems(CParBase& set)
+{
+    const std::pair<int, const char*> edits[] = {
+        {3, "-500"},     {4, "2000"},      {54, "123456"},   {5, "0"},        {55, "3"},
+        {6, "67"},       {7, "kPa"},       {56, "67"},       {57, "m/s^2"},   {1000, "1"},
+        {1001, "-4.000"}, {1002, "4.500"}, {1050, "2"},      {1051, "-10.000"}, {1052, "9.000"},
+        {8, "12"},       {58, "30"},       {10004, "-1.250"}, {10005, "104.000"}, {10006, "2.000"},
+        {10007, "95.500"}, {23000, "5"},   {23001, "8"},     {23002, "1"},    {23003, "0"},
+        {23004, "60"},   {20000, "1"},     {20001, "4"},     {20006, "50.00"}, {20007, "40.00"},
+        {20008, "60.00"}, {20009, "70.00"}, {21000, "1"},    {21001, "111"},  {21223, "99.99"},
+    };
+    for (const auto& [id, text] : edits)
+        set.SetValueText(id, text, true);
+}
+
+struct PercentModel {
+    using Set = CParTypeM;
+    static constexpr const char* kCode = "Z9RXM";
+    static constexpr const char* kOtherCode = "Z9RXS";
+    static constexpr int kDeviceId = DEVICE_TYPE_M;
+    static constexpr int kProgressTotal = 488;
+    // Ids of a DC-input file that this model's file never holds.
+    static constexpr int kAbsentIds[] = {0, 50, 10000, 10001, 10002, 10003};
+    // Device items a full upload never selects, and items that only this model's upload selects.
+    static constexpr int kUnaskedItems[] = {11, 80};
+    static constexpr int kOwnItems[] = {12};
+    static void EditInput(CParBase& set)
+    {
+        // Scale 100 % first: 96 % at 0 % is refused while 100 % is at 100 %.
+        for (const auto& [id, text] : {std::pair{2, "105.00"}, {1, "96.00"}, {52, "50.00"}, {51, "-5.00"}})
+            set.SetValueText(id, text, true);
+    }
+};
+
+struct AngleModel {
+    using Set = CParTypeS;
+    static constexpr const char* kCode = "Z9RXS";
+    static constexpr const char* kOtherCode = "Z9RXM";
+    static constexpr int kDeviceId = DEVICE_TYPE_S;
+    static constexpr int kProgressTotal = 494;
+    static constexpr int kAbsentIds[] = {0, 1, 2, 50, 51, 52, 10000, 10001, 10002, 10003};
+    static constexpr int kUnaskedItems[] = {11, 12, 80};
+    static constexpr int kOwnItems[] = {6, 8, 28, 29};
+    static void EditInput(CParBase& set)
+    {
+        const std::pair<int, const char*> edits[] = {
+            {150, "300.00"}, {152, "90.00"}, {158, "1"},  {160, "-0.01"}, {162, "100.00"},
+            {151, "12.34"},  {153, "60.00"}, {159, "1"},  {161, "-2.50"}, {163, "101.25"},
+        };
+        for (const auto& [id, text] : edits)
+            set.SetValueText(id, text, true);
+    }
+};
+
+template <typename Model>
+void EditEverything(CParBase& set)
+{
+    Model::EditInput(set);
+    EditSharedItems(set);
+}
+
+template <typename Model>
+class PercentAngleSetTest : public ModelTest {
+protected:
+    typename Model::Set m_set;
+};
+
+using Models = ::testing::Types<PercentModel, AngleModel>;
+TYPED_TEST_SUITE(PercentAngleSetTest, Models);
+
+// The "P" keys of a configuration file, in file order.
+std::vector<std::string> FileKeys(const std::string& text)
+{
+    std::vector<std::string> keys;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.starts_with("P"))
+            keys.push_back(line.substr(0, line.find('=')));
+    }
+    return keys;
+}
+
+// Keys of the rows of groups 0 … 4 of the item table, each table group followed by its 222 cells.
+std::vector<std::string> TableKeys(const CParBase& set)
+{
+    std::vector<std::string> keys;
+    for (const PAR_ITEM* row = set.Items(); !row->strCaptionKey.empty(); ++row) {
+        if (row->nGroup > PAR_GROUP_TABLE2)
+            continue;
+        keys.push_back(ItemKey(row->nId));
+        if (row->nId == 20001 || row->nId == 21001)
+            for (int cell = row->nId + 1; cell <= row->nId + 222; ++cell)
+                keys.push_back(ItemKey(cell));
+    }
+    return keys;
+}
+
+TYPED_TEST(PercentAngleSetTest, FileHoldsExactlyTheKeysOfItsTables)
+{
+    this->m_set.SaveToFile(this->PathOf("set.cfg"));
+    const std::string text = ReadFile(this->PathOf("set.cfg"));
+    const std::vector<std::string> keys = FileKeys(text);
+    EXPECT_EQ(keys, TableKeys(this->m_set));
+    // A transfer steps once per row of the file, so both count the same.
+    EXPECT_EQ(keys.size(), std::size_t{TypeParam::kProgressTotal});
+    for (const int id : TypeParam::kAbsentIds)
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), ItemKey(id)), 0) << id;
+    const CIniFile ini = CIniFile::Parse(text);
+    EXPECT_EQ(ini.GetString("HEAD", "MODEL", ""), TypeParam::kCode);
+    EXPECT_EQ(ini.Find("SETTING", "P21223"), "0.00");
+}
+
+TYPED_TEST(PercentAngleSetTest, SavedSetsOpenIntoAFreshSetWithEveryText)
+{
+    for (const bool edited : {false, true}) {
+        typename TypeParam::Set saved;
+        if (edited)
+            EditEverything<TypeParam>(saved);
+        saved.SaveToFile(this->PathOf("set.cfg"));
+        typename TypeParam::Set loaded;
+        loaded.LoadFromFile(this->PathOf("set.cfg"));
+        EXPECT_EQ(Snapshot(loaded), Snapshot(saved)) << "edited " << edited;
+        loaded.SaveToFile(this->PathOf("again.cfg"));
+        EXPECT_EQ(ReadFile(this->PathOf("again.cfg")), ReadFile(this->PathOf("set.cfg")));
+    }
+}
+
+TYPED_TEST(PercentAngleSetTest, FilesOfOtherModelsAreRefusedAndChangeNothing)
+{
+    typename TypeParam::Set saved;
+    saved.SaveToFile(this->PathOf("own.cfg"));
+    const std::string own = ReadFile(this->PathOf("own.cfg"));
+    CParTypeV dcInput;
+    dcInput.SaveToFile(this->PathOf("dc.cfg"));
+
+    std::vector<std::string> files{ReadFile(this->PathOf("dc.cfg"))};
+    for (const char* code : {TypeParam::kOtherCode, "Z9RXV", "Z9RXR", "", "z9rxm", "z9rxs"}) {
+        std::string text = own;
+        text.replace(text.find(TypeParam::kCode), 5, code);
+        files.push_back(text);
+    }
+    for (const char* key : {"P65006=", "P21223="}) {  // an empty heading, the last cell
+        std::string text = own;
+        const std::size_t at = text.find(key);
+        text.erase(at, text.find('\n', at) + 1 - at);
+        files.push_back(text);
+    }
+
+    EditEverything<TypeParam>(this->m_set);
+    const std::string before = Snapshot(this->m_set);
+    for (const std::string& text : files) {
+        WriteFile(this->PathOf("other.cfg"), text);
+        EXPECT_EQ(ErrorOf([&] { this->m_set.LoadFromFile(this->PathOf("other.cfg")); }),
+                  Message("IDS_MSG_LOAD_PAR_DIF_MODEL"))
+            << text.substr(text.find("MODEL"));
+        EXPECT_EQ(Snapshot(this->m_set), before);
+    }
+}
+
+TYPED_TEST(PercentAngleSetTest, TheRegistryCreatesTheModelFromEitherCode)
+{
+    const std::string code = TypeParam::kCode;
+    for (const std::string& text : {code, code + "-2", code + "-2 V1.02", code + " 1.00"}) {
+        CDeviceType registry;
+        CParBase* pSet = registry.PrototypeForModelCode(text);
+        ASSERT_NE(pSet, nullptr) << text;
+        EXPECT_EQ(pSet->DeviceId(), TypeParam::kDeviceId);
+        EXPECT_EQ(pSet->ModelCode(), code);
+        const std::unique_ptr<CParBase> pClone = pSet->Clone();
+        EXPECT_NE(dynamic_cast<typename TypeParam::Set*>(pClone.get()), nullptr);
+        EXPECT_EQ(pClone->DeviceId(), TypeParam::kDeviceId);
+    }
+    CDeviceType registry;
+    EXPECT_EQ(registry.PrototypeForModelCode(code + "1"), nullptr);
+    EXPECT_EQ(registry.PrototypeForModelCode(" " + code), nullptr);
+    EXPECT_FALSE(CDeviceType::ModelNameForId(TypeParam::kDeviceId).empty());
+}
+
+TYPED_TEST(PercentAngleSetTest, ClonesCarryEveryValue)
+{
+    EditEverything<TypeParam>(this->m_set);
+    this->m_set.SetDeviceBound(true);
+    const std::unique_ptr<CParBase> pClone = this->m_set.Clone();
+    EXPECT_EQ(Snapshot(*pClone), Snapshot(this->m_set));
+    EXPECT_TRUE(pClone->IsDeviceBound());
+    EXPECT_EQ(pClone->ModelCode(), TypeParam::kCode);
+}
+
+// ---- Against the simulated conditioner ----
+
+template <typename Model>
+std::unique_ptr<CParBase> Upload(CSimDevice& device)
+{
+    auto pSet = std::make_unique<typename Model::Set>();
+    pSet->SetDeviceBound(true);
+    pSet->ResetProgress();
+    const auto lock = device.Comm().Lock();
+    pSet->ReadFromDevice(device.Comm(), -1);
+    EXPECT_EQ(pSet->GetProgress(), 100);
+    return pSet;
+}
+
+TYPED_TEST(PercentAngleSetTest, UploadDownloadAndUploadAgainGiveTheSameSet)
+{
+    CSimDevice device(TypeParam::kCode);
+    const std::unique_ptr<CParBase> pFresh = Upload<TypeParam>(device);
+    EXPECT_EQ(Snapshot(*pFresh), Snapshot(this->m_set));  // a new conditioner holds the new set's values
+    EXPECT_EQ(pFresh->GetValueText(61003), TypeParam::kCode);
+
+    EditEverything<TypeParam>(this->m_set);
+    {
+        const auto lock = device.Comm().Lock();
+        this->m_set.ResetProgress();
+        this->m_set.WriteToDevice(device.Comm(), -1);
+    }
+    EXPECT_EQ(this->m_set.GetProgress(), 100);
+    EXPECT_EQ(device.Link().Mode(), 0);
+    EXPECT_EQ(device.Link().TableSize(1), 111);
+    EXPECT_EQ(device.Link().Numbers(0, 19), (std::vector<int>{-40000, 45000}));
+
+    const std::unique_ptr<CParBase> pUploaded = Upload<TypeParam>(device);
+    EXPECT_EQ(Snapshot(*pUploaded), Snapshot(this->m_set));
+}
+
+TYPED_TEST(PercentAngleSetTest, TransfersAskOnlyForItemsTheModelHas)
+{
+    CSimDevice device(TypeParam::kCode);
+    Upload<TypeParam>(device);
+    {
+        const auto lock = device.Comm().Lock();
+        this->m_set.WriteToDevice(device.Comm(), 0);
+        this->m_set.WriteToDevice(device.Comm(), 1);
+    }
+    for (const int item : TypeParam::kUnaskedItems)
+        EXPECT_FALSE(device.SelectedItem(item)) << item;
+    for (const int item : TypeParam::kOwnItems)
+        EXPECT_TRUE(device.SelectedItem(item)) << item;
+    for (const z9sim::Exchange& exchange : device.Link().History())
+        EXPECT_NE(exchange.reply, "E") << exchange.command;
+}
+
+TYPED_TEST(PercentAngleSetTest, ProgressCountsEveryRowAndBothWholeTables)
+{
+    CSimDevice device(TypeParam::kCode);
+    const auto lock = device.Comm().Lock();
+    this->m_set.ResetProgress();
+    this->m_set.ReadFromDevice(device.Comm(), PAR_GROUP_TABLE1);
+    EXPECT_EQ(this->m_set.GetProgress(), 225 * 100 / TypeParam::kProgressTotal);
+    this->m_set.ReadFromDevice(device.Comm(), PAR_GROUP_DEVICE_INFO);  // no steps
+    EXPECT_EQ(this->m_set.GetProgress(), 225 * 100 / TypeParam::kProgressTotal);
+}
+
+} // namespace
