@@ -11,6 +11,7 @@
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
+#include "sim/sim_program.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/chrono.h>
@@ -302,10 +303,22 @@ CLI::App* AddDeviceCommand(CLI::App& app, CliAction& chosen, const char* name, c
     return command;
 }
 
+void AddSimulateCommand(CLI::App& app, CliAction& chosen)
+{
+    auto args = std::make_shared<z9sim::SimulatorArguments>();
+    CLI::App* simulate = app.add_subcommand("simulate", "Run a simulated conditioner on a pseudo-terminal until interrupted");
+    z9sim::AddSimulatorOptions(*simulate, *args);
+    simulate->add_option("MODEL", args->options.modelCode, "Model code, e.g. Z9RXV or Z9RXT-2");
+    simulate->callback([&chosen, args] {
+        chosen = [args](CliContext&) { return z9sim::RunSimulator(*args); };
+    });
+}
+
 } // namespace
 
 void AddDeviceCommands(CLI::App& app, CliAction& chosen)
 {
+    AddSimulateCommand(app, chosen);
     app.add_subcommand("ports", "List the serial ports and the simulated conditioners")->callback([&chosen] {
         chosen = [](CliContext& context) { return Ports(context); };
     });
