@@ -69,7 +69,7 @@ void CParTypeR::SetValue(int id, int value, bool check)
 void CParTypeR::SetValueText(int id, const std::string& text, bool check)
 {
     switch (NormalizeTemperature(id).nBase) {
-    case 104: StoreParsedFixed(id, text, 3, check); break;
+    case 104: SetValue(id, ParseFixedValue(text, 3, check), check); break;
     case 106: SetValue(id, ParseInteger(text, check), check); break;
     default: CParTypeTemperature::SetValueText(id, text, check); break;
     }
@@ -89,7 +89,7 @@ std::string CParTypeR::FormatValue(int id, int value, bool withUnit) const
 {
     const CItemRef item = NormalizeTemperature(id);
     switch (item.nBase) {
-    case 106: return ChoiceText(kWiringList, value);
+    case 106: return ListText(kWiringList, value);
     case 104: {
         const std::string text = FormatNumber(id, value);
         return withUnit ? WithUnit(text, UnitEntryText(kOhmUnitEntry)) : text;

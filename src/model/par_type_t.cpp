@@ -76,7 +76,7 @@ void CParTypeT::SetValueText(int id, const std::string& text, bool check)
 {
     switch (NormalizeTemperature(id).nBase) {
     case 108: SetValue(id, ParseInteger(text, check), check); break;
-    case 110: StoreParsedFixed(id, text, 2, check); break;
+    case 110: SetValue(id, ParseFixedValue(text, 2, check), check); break;
     default: CParTypeTemperature::SetValueText(id, text, check); break;
     }
 }
@@ -96,7 +96,7 @@ std::string CParTypeT::FormatValue(int id, int value, bool withUnit) const
 {
     const CItemRef item = NormalizeTemperature(id);
     switch (item.nBase) {
-    case 108: return ChoiceText(kColdJunctionList, value);
+    case 108: return ListText(kColdJunctionList, value);
     case 110: {
         // The list rounds; the stored text (FormatNumber) truncates.
         const std::string text = fmt::format("{:.2f}", value / 10000.0);

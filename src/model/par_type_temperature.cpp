@@ -239,27 +239,12 @@ void CParTypeTemperature::SetValueText(int id, const std::string& text, bool che
     case 100:
     case 102: SetValue(id, ParseInteger(text, check), check); break;
     case 10000:
-    case 10001: StoreParsedFixed(id, text, 2, check); break;
+    case 10001: SetValue(id, ParseFixedValue(text, 2, check), check); break;
     default: CParTypeV::SetValueText(id, text, check); break;
     }
 }
 
-void CParTypeTemperature::StoreParsedFixed(int id, const std::string& text, int decimals, bool check)
-{
-    std::int64_t value = ParseFixed(text, check, decimals);
-    for (int d = decimals; d < 4; ++d)
-        value *= 10;
-    SetValue(id, Saturate(value), check);
-}
-
 // ---- Texts ----
-
-std::string CParTypeTemperature::ChoiceText(const CValueList& list, int value)
-{
-    if (value < 0 || value >= list.nCount)
-        return {};
-    return g_pResourceDatabase->GetParameterListText(list.strParameter, list.strList, value);
-}
 
 std::string CParTypeTemperature::DisplayText(int base, int value) const
 {
@@ -289,10 +274,10 @@ std::string CParTypeTemperature::FormatValue(int id, int value, bool withUnit) c
 {
     const CItemRef item = NormalizeTemperature(id);
     switch (item.nBase) {
-    case 0: return ChoiceText(m_sensorList, value);
-    case 5: return ChoiceText(kDecimalList, value);
-    case 100: return ChoiceText(kUnitList, value);
-    case 102: return ChoiceText(kBurnoutList, value);
+    case 0: return ListText(m_sensorList, value);
+    case 5: return ListText(kDecimalList, value);
+    case 100: return ListText(kUnitList, value);
+    case 102: return ListText(kBurnoutList, value);
     case 23000:
     case 23001: return DisplayText(item.nBase, value);
     case 10000:
@@ -345,7 +330,7 @@ std::string CParTypeTemperature::GetUnitText(int channel) const
 std::string CParTypeTemperature::GetInputUnitText(int channel) const
 {
     const int unit = m_nTemperatureUnit[Index(channel)];
-    return ChoiceText(kUnitList, IsKnownUnit(unit) ? unit : TEMPERATURE_CELSIUS);
+    return ListText(kUnitList, IsKnownUnit(unit) ? unit : TEMPERATURE_CELSIUS);
 }
 
 void CParTypeTemperature::GetAdjustLimits(int channel, int& zeroMin, int& zeroMax, int& spanMin, int& spanMax) const

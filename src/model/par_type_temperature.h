@@ -70,15 +70,12 @@ protected:
 
     // Ids 100 … 111 and 60004 … 60009 alternate channels, even ids first; others as CParTypeV.
     static CItemRef NormalizeTemperature(int id);
-    static std::string ChoiceText(const CValueList& list, int value);
     // Text of a measurement that fails with the sensor: empty while the channel is off, the
     // burnout text while the sensor is broken.
     std::string MeasurementText(int channel, const std::string& number) const;
     // withUnit's bracketed unit, left out while the channel is off.
     std::string MeasurementWithUnit(int channel, const std::string& text, const std::string& unit) const;
     bool IsChannelOff(int channel) const;
-
-    void StoreParsedFixed(int id, const std::string& text, int decimals, bool check);
 
     // A temperature of the channel as the device holds it, in °C, and back.
     int ToDeviceCelsius(int channel, int value) const;
