@@ -355,34 +355,10 @@ protected:
     CCommInterface m_comm{m_device.Factory()};
 };
 
-// Every row a configuration file holds, as stored text.
-std::vector<std::pair<int, std::string>> SavedTexts(const CParBase& set)
-{
-    std::vector<std::pair<int, std::string>> texts;
-    for (int group = 0; set.GetItemCount(group) > 0; ++group)
-        for (int index = 0; index < set.GetItemCount(group); ++index)
-            texts.emplace_back(set.GetItemId(group, index), set.GetValueText(set.GetItemId(group, index)));
-    return texts;
-}
-
-void EditEverywhere(CParBase& set)
-{
-    const std::pair<int, const char*> edits[] = {
-        {50, "1"},      {51, "-500.0"},  {52, "750.0"},   {3, "-100"},    {4, "2500"},    {5, "3"},
-        {56, "67"},     {57, "m3/h"},    {8, "5"},        {1050, "2"},    {1051, "-5.000"}, {1052, "9.500"},
-        {10000, "1.250"}, {10001, "97.000"}, {10006, "-2.500"}, {10007, "104.000"},
-        {23000, "3"},   {23001, "7"},    {23002, "2"},    {23003, "1"},   {23004, "45"},
-        {20000, "1"},   {20001, "4"},    {20004, "50.00"}, {20005, "60.00"}, {20006, "105.00"}, {20007, "105.00"},
-        {21000, "1"},   {21001, "3"},    {21004, "-5.00"}, {21223, "12.34"},
-    };
-    for (const auto& [id, text] : edits)
-        set.SetValueText(id, text, true);
-}
-
 TEST_F(SimTransferTest, DownloadThenUploadReproducesEverySavedValue)
 {
     CParTypeV written;
-    EditEverywhere(written);
+    EditDcInputEverywhere(written);
     written.ResetProgress();
     written.WriteToDevice(m_comm, -1);
     EXPECT_EQ(written.GetProgress(), 100);
