@@ -16,7 +16,7 @@ constexpr CInputTypeRange kRtdSensors[] = {
 constexpr int kDefaultSensor = 2;
 constexpr int kCopperSensor = 7;
 constexpr int kWireResistanceMax = 500000;        // 50 ohm
-constexpr int kCopperWireResistanceMax = 200000;  // 20 ohm: a copper sensor has a small resistance itself
+constexpr int kCopperWireResistanceMax = 200000;  // 20 ohm with the 10-ohm copper sensor
 constexpr int kOhmUnitEntry = 8;
 constexpr CValueList kWiringList{"TEMPSENSOR", "WIRES", 2};
 
