@@ -89,10 +89,23 @@ std::unique_ptr<CParBase> OpenFileOrRefuse(const std::string& path)
     }
 }
 
-void RequireSameModel(CDeviceSession& session, const CParBase& file, const char* refusalKey)
+// A session on the chosen port with the device identified and read once.
+std::unique_ptr<CDeviceSession> ReadSession(const CliContext& context, const DeviceArguments& args)
 {
-    if (session.Device().Parameters().DeviceId() != file.DeviceId())
+    auto session = std::make_unique<CDeviceSession>(args.strPort, context.strTrace);
+    session->Connect();
+    session->ReadAll();
+    return session;
+}
+
+// The same, refused when the connected model is not the file's.
+std::unique_ptr<CDeviceSession> ReadSessionFor(const CliContext& context, const DeviceArguments& args,
+                                               const CParBase& file, const char* refusalKey)
+{
+    std::unique_ptr<CDeviceSession> session = ReadSession(context, args);
+    if (session->Device().Parameters().DeviceId() != file.DeviceId())
         Refuse(refusalKey);
+    return session;
 }
 
 int Ports(CliContext& context)
@@ -117,10 +130,8 @@ int Ports(CliContext& context)
 
 int Identify(CliContext& context, const DeviceArguments& args)
 {
-    CDeviceSession session(args.strPort, context.strTrace);
-    session.Connect();
-    session.ReadAll();
-    const CParBase& set = session.Device().Parameters();
+    const auto session = ReadSession(context, args);
+    const CParBase& set = session->Device().Parameters();
     const std::string code = set.GetValueText(61003);
     const std::string name = CDeviceType::ModelNameForId(set.DeviceId());
     const std::string version = set.GetValueText(61004);
@@ -137,10 +148,8 @@ int Identify(CliContext& context, const DeviceArguments& args)
 
 int Read(CliContext& context, const DeviceArguments& args)
 {
-    CDeviceSession session(args.strPort, context.strTrace);
-    session.Connect();
-    session.ReadAll();
-    const CParBase& set = session.Device().Parameters();
+    const auto session = ReadSession(context, args);
+    const CParBase& set = session->Device().Parameters();
     CTablePrinter table({Text("IDS_CLI_ITEM"), Text("IDS_CLI_VALUE")});
     nlohmann::json rows = nlohmann::json::array();
     for (int index = 0; index < set.GetItemCount(kDeviceInfoGroup); ++index) {
@@ -168,12 +177,10 @@ void UploadInto(CliContext& context, CDeviceSession& session)
 
 int Upload(CliContext& context, const DeviceArguments& args)
 {
-    CDeviceSession session(args.strPort, context.strTrace);
-    session.Connect();
-    session.ReadAll();
-    UploadInto(context, session);
+    const auto session = ReadSession(context, args);
+    UploadInto(context, *session);
     try {
-        session.Device().Parameters().SaveToFile(args.strOutput);
+        session->Device().Parameters().SaveToFile(args.strOutput);
     } catch (const CPrivateException& error) {
         throw CRefusal(error.m_strMessage);
     }
@@ -207,26 +214,20 @@ int ReportComparison(CliContext& context, const std::vector<CCompareRow>& rows, 
 int Download(CliContext& context, const DeviceArguments& args)
 {
     const std::unique_ptr<CParBase> file = OpenFileOrRefuse(args.strFile);
-    CDeviceSession session(args.strPort, context.strTrace);
-    session.Connect();
-    session.ReadAll();
-    RequireSameModel(session, *file, "IDS_MSG_DIF_DEVIE_DOWNLOAD_ERROR");
-    session.RunTransfer([&](CDeviceInterface& device) { device.DownloadAll(*file); }, ProgressBar(context));
+    const auto session = ReadSessionFor(context, args, *file, "IDS_MSG_DIF_DEVIE_DOWNLOAD_ERROR");
+    session->RunTransfer([&](CDeviceInterface& device) { device.DownloadAll(*file); }, ProgressBar(context));
     if (!args.bVerify)
         return CLI_EXIT_OK;
-    UploadInto(context, session);
-    return ReportComparison(context, CompareSets(session.Device().Parameters(), *file), true);
+    UploadInto(context, *session);
+    return ReportComparison(context, CompareSets(session->Device().Parameters(), *file), true);
 }
 
 int Compare(CliContext& context, const DeviceArguments& args)
 {
     const std::unique_ptr<CParBase> file = OpenFileOrRefuse(args.strFile);
-    CDeviceSession session(args.strPort, context.strTrace);
-    session.Connect();
-    session.ReadAll();
-    RequireSameModel(session, *file, "IDS_MSG_DIF_DEVIE_COMPARE_ERROR");
-    UploadInto(context, session);
-    return ReportComparison(context, CompareSets(session.Device().Parameters(), *file), false);
+    const auto session = ReadSessionFor(context, args, *file, "IDS_MSG_DIF_DEVIE_COMPARE_ERROR");
+    UploadInto(context, *session);
+    return ReportComparison(context, CompareSets(session->Device().Parameters(), *file), false);
 }
 
 std::string IsoTime(std::chrono::system_clock::time_point when)

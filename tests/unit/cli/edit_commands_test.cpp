@@ -1,4 +1,5 @@
 #include "cli_runner.h"
+#include "file_text.h"
 #include "text/resource_database.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ostringstream text;
-    text << std::ifstream(path, std::ios::binary).rdbuf();
-    return text.str();
-}
 
 class CliEditCommands : public ::testing::Test {
 protected:
@@ -39,14 +33,14 @@ TEST_F(CliEditCommands, SetStoresCheckedValuesInOrder)
 {
     const CliRun run = RunTool({"set", m_cfg, "1=2.5", "P23003=1", "p8=3"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string text = ReadFile(m_cfg);
+    const std::string text = ReadFileText(m_cfg);
     for (const char* line : {"\r\nP1=2.50\r\n", "\r\nP23003=1\r\n", "\r\nP8=3\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
 TEST_F(CliEditCommands, AnyRefusalLeavesTheFileUnchanged)
 {
-    const std::string before = ReadFile(m_cfg);
+    const std::string before = ReadFileText(m_cfg);
     const std::pair<const char*, std::string> cases[] = {
         {"2=abc", g_pResourceDatabase->GetMessageText("IDS_ERROR_INVALID_INPUT_VALUE")},
         {"65000=1", "65000"},
@@ -58,7 +52,7 @@ TEST_F(CliEditCommands, AnyRefusalLeavesTheFileUnchanged)
         const CliRun run = RunTool({"--lang", "en", "set", m_cfg, "1=2.5", assignment});
         EXPECT_EQ(run.status, 4) << assignment;
         EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
-        EXPECT_EQ(ReadFile(m_cfg), before) << assignment;
+        EXPECT_EQ(ReadFileText(m_cfg), before) << assignment;
     }
 }
 
@@ -66,11 +60,11 @@ TEST_F(CliEditCommands, TableExportAndImportRoundTrip)
 {
     const std::string table = (m_dir / "t.txt").string();
     ASSERT_EQ(RunTool({"table", "export", m_cfg, "--channel", "1", "-o", table}).status, 0);
-    EXPECT_EQ(ReadFile(table), "{\r\n-5.00, -5.00\r\n105.00, 105.00\r\n}\r\n");
+    EXPECT_EQ(ReadFileText(table), "{\r\n-5.00, -5.00\r\n105.00, 105.00\r\n}\r\n");
 
     std::ofstream(table, std::ios::binary) << "{\n0, 0\n50, 60.5\n100, 100\n}\n";
     ASSERT_EQ(RunTool({"table", "import", m_cfg, "--channel", "2", table}).status, 0);
-    const std::string text = ReadFile(m_cfg);
+    const std::string text = ReadFileText(m_cfg);
     for (const char* line : {"\r\nP21001=3\r\n", "\r\nP21004=50.00\r\n", "\r\nP21005=60.50\r\n", "\r\nP21008=0.00\r\n",
                              "\r\nP20001=2\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
@@ -80,11 +74,11 @@ TEST_F(CliEditCommands, BadTableFileIsRefused)
 {
     const std::string table = (m_dir / "bad.txt").string();
     std::ofstream(table) << "{\n0, 0\n";
-    const std::string before = ReadFile(m_cfg);
+    const std::string before = ReadFileText(m_cfg);
     const CliRun run = RunTool({"--lang", "en", "table", "import", m_cfg, "--channel", "1", table});
     EXPECT_EQ(run.status, 4);
     EXPECT_EQ(run.err, g_pResourceDatabase->GetMessageText("IDS_TFE_MSG03") + "\n");
-    EXPECT_EQ(ReadFile(m_cfg), before);
+    EXPECT_EQ(ReadFileText(m_cfg), before);
 }
 
 } // namespace

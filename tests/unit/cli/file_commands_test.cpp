@@ -1,4 +1,5 @@
 #include "cli_runner.h"
+#include "file_text.h"
 #include "text/resource_database.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ostringstream text;
-    text << std::ifstream(path, std::ios::binary).rdbuf();
-    return text.str();
-}
 
 // The configuration file of a fresh DC-input set, key by key.
 std::string FreshDcInputFile()
@@ -77,7 +71,7 @@ TEST_F(CliFileCommands, NewWritesTheFreshDcInputFile)
     const fs::path file = m_dir / "f.cfg";
     const CliRun run = RunTool({"new", "Z9RXV", "--output", file.string()});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadFile(file), FreshDcInputFile());
+    EXPECT_EQ(ReadFileText(file), FreshDcInputFile());
 }
 
 TEST_F(CliFileCommands, ShowListsEveryRowInBothLanguages)
