@@ -113,7 +113,8 @@ protected:
 
     // Every saved row, groups 0, 1, 2 … up to the first group without rows.
     virtual void SaveToIni(CIniFile& ini) const;
-    // The base loads every saved row in order, without a model check.
+    // The base loads every saved row in order, without a model check. Models with their own
+    // check or load order override this rather than LoadFromFile, which keeps loads all-or-nothing.
     virtual void LoadFromIni(const CIniFile& ini);
     // Calls visit(id) for every row that the configuration file holds, in file order.
     template <typename Visit>
