@@ -85,7 +85,8 @@ std::string CSerialIO::ReadLine()
     std::string line;
     for (;;) {
         const std::optional<char> next = ReadChar();
-        if (!next)
+        // A device that keeps sending without ever ending its line is as good as silent.
+        if (!next || line.size() == kMaxLineLength)
             ThrowMessage("IDS_MSG_GICOMMAND_NOT_RESPONDING");
         if (*next == '\r')
             return line;

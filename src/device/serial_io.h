@@ -13,6 +13,9 @@
 // ended by a carriage return. No lock of its own: callers hold the protocol lock.
 class CSerialIO {
 public:
+    // Longest reply line taken; the longest real reply is a few dozen characters.
+    static constexpr std::size_t kMaxLineLength = 4096;
+
     explicit CSerialIO(SerialLineFactory factory);
     ~CSerialIO();
     CSerialIO(const CSerialIO&) = delete;

@@ -139,6 +139,14 @@ TEST_F(SerialIOTest, SilenceBeforeOrWithinALineIsNotResponding)
     EXPECT_EQ(ThrownMessage([&] { m_serial.ReadLine(); }), notResponding);
 }
 
+TEST_F(SerialIOTest, EndlessLineIsNotResponding)
+{
+    m_serial.OpenAndConfigure();
+    m_device.Send(std::string(CSerialIO::kMaxLineLength, 'x') + "yz\r");
+    EXPECT_EQ(ThrownMessage([&] { m_serial.ReadLine(); }), MessageText("IDS_MSG_GICOMMAND_NOT_RESPONDING"));
+    EXPECT_EQ(m_serial.ReadLine(), "z");  // what was left of the over-long line
+}
+
 TEST_F(SerialIOTest, EveryByteValueTravelsUnchanged)
 {
     m_serial.OpenAndConfigure();
