@@ -1,0 +1,55 @@
+#include "program_texts.h"
+#include "transfer_bench.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> kModels = {"Z9RXV", "Z9RXT", "Z9RXR", "Z9RXM", "Z9RXS"};
+constexpr int kCpuPolls = 200;
+constexpr int kCpuUploads = 10;
+
+void PrintTransfer(const std::string& model, const char* direction, const TransferFigures& figures)
+{
+    fmt::print("transfer {} {} wall={:.3f} bound={:.3f} ratio={:.3f}\n", model, direction, figures.wallSeconds,
+               figures.boundSeconds, figures.Ratio());
+}
+
+void BenchModel(const std::string& model, bool realTiming)
+{
+    CTransferBench timed(model, realTiming);
+    PrintTransfer(model, "upload", timed.Upload());
+    PrintTransfer(model, "download", timed.Download());
+    CTransferBench untimed(model, false);
+    fmt::print("cpu poll {} {:.3f}\n", model, untimed.PollCpuMilliseconds(kCpuPolls));
+    fmt::print("cpu upload {} {:.3f}\n", model, untimed.UploadCpuMilliseconds(kCpuUploads));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"Times full transfers against the simulated conditioner at 38400 baud"};
+    std::string model;
+    bool noTiming = false;
+    app.add_option("--model", model, "one model code (default: all five)")->check(CLI::IsMember(kModels));
+    app.add_flag("--no-timing", noTiming, "the simulator answers at once instead of at the line's pace");
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        LoadEnglishTexts();
+        for (const std::string& each : model.empty() ? kModels : std::vector<std::string>{model})
+            BenchModel(each, !noTiming);
+    } catch (...) {
+        fmt::print(stderr, "z9bench: {}\n", DescribeError(std::current_exception()));
+        return 1;
+    }
+    return 0;
+}
