@@ -111,8 +111,8 @@ public:
 
     // Writes the operating mode on item 1 of channel 1.
     void SetOperatingMode(CCommInterface& comm, int mode);
-    // Runs sequence between operating mode and mode 0. When it fails, mode 0 is tried once so
-    // the conditioner is not left in mode; the sequence's own failure travels on.
+    // Runs sequence in the operating mode, then sets mode 0. When anything fails, mode 0 is tried
+    // once so the conditioner is not left in that mode; the first failure is what travels on.
     void RunInOperatingMode(CCommInterface& comm, int mode, const std::function<void()>& sequence);
 
     // The status texts of the set bits, dominated bits left out, joined with ", ".
