@@ -5,6 +5,10 @@
 #include <mutex>
 #include <utility>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 #include "sim/device.h"
 #include "sim/exchange_log.h"
 #include "sim/model_def.h"
@@ -24,6 +28,35 @@ const ModelDef& ModelFor(const std::string& code)
     const ModelDef* model = FindModel(code);
     return model ? *model : DefaultModel();
 }
+
+// A real line wakes its reader as a byte arrives; a timer wake-up would add the thread's
+// timer slack (50 us by default) to every paced byte, so it is cut to 1 ns while waiting.
+class PreciseWakeUps {
+public:
+    explicit PreciseWakeUps(bool wanted)
+    {
+#ifdef __linux__
+        if (wanted)
+            m_nPrevious = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+        if (m_nPrevious > 1)
+            prctl(PR_SET_TIMERSLACK, 1, 0, 0, 0);
+#else
+        (void)wanted;
+#endif
+    }
+    ~PreciseWakeUps()
+    {
+#ifdef __linux__
+        if (m_nPrevious > 1)
+            prctl(PR_SET_TIMERSLACK, m_nPrevious, 0, 0, 0);
+#endif
+    }
+    PreciseWakeUps(const PreciseWakeUps&) = delete;
+    PreciseWakeUps& operator=(const PreciseWakeUps&) = delete;
+
+private:
+    int m_nPrevious = -1;
+};
 
 }  // namespace
 
@@ -65,6 +98,8 @@ public:
             if (now >= deadline)
                 return false;
             auto until = m_out.empty() ? deadline : std::min(deadline, m_out.front().second);
+            // Waiting for a byte on its way rather than for the time-out.
+            PreciseWakeUps precise(!m_out.empty());
             m_ready.wait_until(lock, until);
         }
     }
