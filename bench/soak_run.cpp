@@ -101,14 +101,9 @@ SoakCounts CSoakRun::Run()
 void CSoakRun::SeedDevices()
 {
     for (const std::string& code : kModels) {
-        m_strPlugged = code;
-        m_cable.Plug(&Plugged());
+        PlugAndReconnect(code);
         CDeviceInterface seeder;
         seeder.m_pComm = &m_comm;
-        {
-            auto lock = m_comm.Lock();
-            m_comm.ReopenIfOpen();
-        }
         seeder.UploadAll();
         std::unique_ptr<CParBase> pSet = seeder.Parameters().Clone();
         if (!HasTable(*pSet, 0))
@@ -122,7 +117,12 @@ void CSoakRun::SeedDevices()
         }
         seeder.DownloadAll(*pSet);
     }
-    m_strPlugged = RandomModel();
+    PlugAndReconnect(RandomModel());
+}
+
+void CSoakRun::PlugAndReconnect(const std::string& modelCode)
+{
+    m_strPlugged = modelCode;
     m_cable.Plug(&Plugged());
     auto lock = m_comm.Lock();
     m_comm.ReopenIfOpen();
@@ -282,11 +282,11 @@ void CSoakRun::VerifyUpload(const CParBase& uploaded)
             return;
         }
     }
-    CheckTablesAgainstDevice(uploaded);
-    ++m_counts.uploadsVerified;
+    if (TablesMatchDevice(uploaded))
+        ++m_counts.uploadsVerified;
 }
 
-void CSoakRun::CheckTablesAgainstDevice(const CParBase& uploaded)
+bool CSoakRun::TablesMatchDevice(const CParBase& uploaded)
 {
     const z9sim::Link& device = Plugged();
     for (int channel = 0; channel < 2; ++channel) {
@@ -296,9 +296,12 @@ void CSoakRun::CheckTablesAgainstDevice(const CParBase& uploaded)
         for (int point = 0; point < kTablePoints; ++point)
             for (bool y : {false, true})
                 same = same && uploaded.GetValue(PointId(channel, point, y)) == device.TablePoint(channel, point, y);
-        if (!same)
+        if (!same) {
             Fail(fmt::format("the uploaded table of channel {} differs from the device's", channel + 1));
+            return false;
+        }
     }
+    return true;
 }
 
 // ---- Helpers ----

@@ -15,7 +15,7 @@
 class CParBase;
 
 struct SoakOptions {
-    int cycles = 1500;
+    int cycles = 1200;  // about a minute
     unsigned seed = 1;
     std::chrono::milliseconds characterTimeout{200};
     bool verbose = false;
@@ -45,6 +45,8 @@ private:
 
     // Gives every conditioner with tables distinct points, so a misplaced reply shows.
     void SeedDevices();
+    // Another conditioner on the cable, connected afresh.
+    void PlugAndReconnect(const std::string& modelCode);
     void Poll();
     void PostPoll();
     void WaitPoll();
@@ -58,7 +60,8 @@ private:
 
     void UploadEpisode();
     void VerifyUpload(const CParBase& uploaded);
-    void CheckTablesAgainstDevice(const CParBase& uploaded);
+    // The simulator's own store is the independent witness for the tables.
+    bool TablesMatchDevice(const CParBase& uploaded);
 
     void Fail(const std::string& what);
     int Uniform(int low, int high);

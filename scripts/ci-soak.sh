@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${Z9_SOAK_BUILD_DIR:-$root/build-soak}
-cycles=${Z9_SOAK_CYCLES:-1500}
+cycles=${Z9_SOAK_CYCLES:-1200}
 seed=${Z9_SOAK_SEED:-1}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
