@@ -3,9 +3,6 @@
 #include "device/comm_interface.h"
 #include "model/par_items.h"
 #include "text/number_text.h"
-#include "text/private_exception.h"
-#include "text/resource_database.h"
-#include "text/text_format.h"
 
 #include <utility>
 
@@ -175,11 +172,7 @@ void CParTypeS::GetAdjustLimits(int, int& zeroMin, int& zeroMax, int& spanMin, i
 void CParTypeS::CheckLoopTestValue(int value, int channel) const
 {
     const int ch = channel == 0 ? 0 : 1;
-    if (value >= GetValue(kOverrange0 + ch) && value <= GetValue(kOverrange100 + ch))
-        return;
-    throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_OVER_RANGE"),
-                                          {GetItemCaption(ch == 0 ? 60001 : 60003), GetValueText(kOverrange0 + ch),
-                                           GetValueText(kOverrange100 + ch)}));
+    CheckLoopTestRange(value, ch, GetValue(kOverrange0 + ch), GetValue(kOverrange100 + ch));
 }
 
 // ---- Device ----

@@ -1,13 +1,9 @@
 #include "model/par_type_temperature.h"
 
 #include "text/number_text.h"
-#include "text/private_exception.h"
 #include "text/resource_database.h"
-#include "text/text_format.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -38,12 +34,6 @@ std::size_t Index(int channel)
 int CutTo(int value, int step)
 {
     return value - value % step;
-}
-
-int Saturate(std::int64_t value)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
 }
 
 bool IsKnownUnit(int unit)
@@ -342,12 +332,7 @@ void CParTypeTemperature::GetAdjustLimits(int channel, int& zeroMin, int& zeroMa
 
 void CParTypeTemperature::CheckLoopTestValue(int value, int channel) const
 {
-    if (value >= kLoopTestMin && value <= kLoopTestMax)
-        return;
-    throw CPrivateException(
-        FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_OVER_RANGE"),
-                      {GetItemCaption(channel == 0 ? 60001 : 60003), FormatFixed(kLoopTestMin, 2),
-                       FormatFixed(kLoopTestMax, 2)}));
+    CheckLoopTestRange(value, channel, kLoopTestMin, kLoopTestMax);
 }
 
 bool CParTypeTemperature::GetInputCalibLimits(int channel, int& low, int& high, int& minSpan) const

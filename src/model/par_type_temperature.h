@@ -57,7 +57,8 @@ protected:
     // Types are written without the operating-mode bracket.
     bool GuardsTypeWrites() const override { return false; }
     int InputScaleToDevice(int channel, int value) const override;
-    // The DC-input read with the scales converted from °C, then the model's measurements.
+    int InputScaleFromDevice(int channel, int deviceValue) const override;
+    // The DC-input read, then the model's measurements.
     void ReadDeviceInformation(CCommInterface& comm) override;
 
     // Replaces the channel's sensor tables by those of the unit; other units keep them.
@@ -110,9 +111,6 @@ private:
     void SetTemperatureUnit(int channel, int value, bool check);
     void ApplySensorDefaults(int channel);
     std::string DisplayText(int base, int value) const;
-    // Item 12 of the selected channel into the scales asked for.
-    void ReadScales(CCommInterface& comm, int channel, bool scale0, bool scale100);
-    void ReadOutputInformation(CCommInterface& comm, int channel);
 
     CValueList m_sensorList;
     CDisplayEntries m_displayEntries;

@@ -1,7 +1,6 @@
 #include "model/par_type_temperature.h"
 
 #include "device/comm_interface.h"
-#include "device/device_items.h"
 #include "text/number_text.h"
 
 #include <cstdint>
@@ -45,6 +44,11 @@ int CParTypeTemperature::InputScaleToDevice(int channel, int value) const
     return ToDeviceCelsius(channel, value);
 }
 
+int CParTypeTemperature::InputScaleFromDevice(int channel, int deviceValue) const
+{
+    return FromDeviceCelsius(channel, deviceValue);
+}
+
 void CParTypeTemperature::WriteTemperature(CCommInterface& comm, int channel, int item, int value)
 {
     comm.SelectChannel(channel + 1);
@@ -75,43 +79,15 @@ void CParTypeTemperature::ReadItemFromDevice(CCommInterface& comm, int id)
 {
     const CItemRef item = NormalizeTemperature(id);
     switch (item.nBase) {
-    case 1:
-    case 2: ReadScales(comm, item.nChannel, item.nBase == 1, item.nBase == 2); break;
     case 100: ReadStoredText(comm, kUnitItem, id); break;
     case 102: ReadStoredText(comm, kBurnoutItem, id); break;
     default: CParTypeV::ReadItemFromDevice(comm, id); break;
     }
 }
 
-void CParTypeTemperature::ReadScales(CCommInterface& comm, int channel, bool scale0, bool scale100)
-{
-    const std::size_t ch = Index(channel);
-    const std::vector<int> numbers = ReadNumbers(comm, DEVICE_ITEM_INPUT_SCALES, 2);
-    if (scale0 && numbers.size() > 0)
-        m_nInputScale0[ch] = FromDeviceCelsius(channel, numbers[0]);
-    if (scale100 && numbers.size() > 1)
-        m_nInputScale100[ch] = FromDeviceCelsius(channel, numbers[1]);
-}
-
-void CParTypeTemperature::ReadOutputInformation(CCommInterface& comm, int channel)
-{
-    const std::size_t ch = Index(channel);
-    ReadStoredText(comm, DEVICE_ITEM_OUTPUT_TYPE, 1000 + channel * 50);
-    const std::vector<int> scales = ReadNumbers(comm, DEVICE_ITEM_OUTPUT_SCALES, 2);
-    StoreNumber(scales, 0, m_nOutputScale0[ch]);
-    StoreNumber(scales, 1, m_nOutputScale100[ch]);
-}
-
 void CParTypeTemperature::ReadDeviceInformation(CCommInterface& comm)
 {
-    for (int channel = 0; channel < 2; ++channel) {
-        comm.SelectChannel(channel + 1);
-        ReadLiveValues(comm, channel);
-        ReadStoredText(comm, DEVICE_ITEM_INPUT_TYPE, channel * 50);
-        ReadScales(comm, channel, true, true);
-        ReadOutputInformation(comm, channel);
-    }
-    ReadModelTexts(comm);
+    CParTypeV::ReadDeviceInformation(comm);
     for (int channel = 0; channel < 2; ++channel) {
         comm.SelectChannel(channel + 1);
         ReadMeasurements(comm, channel);

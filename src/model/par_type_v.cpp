@@ -31,13 +31,15 @@ constexpr COutputTypeRange kOutputTypes[] = {
 constexpr int kFullSpan = 1000000;  // 100 %
 constexpr int kCellMin = -50000;    // -5 %
 constexpr int kCellMax = 1050000;   // 105 %
+constexpr int kLoopTestMin = -50000;
+constexpr int kLoopTestMax = 1050000;
 constexpr int kUserScalingUnit = 67;
 constexpr std::size_t kModelCodeLength = 31;
 
-int Saturate(std::int64_t value)
+[[noreturn]] void ThrowOverRange(const std::string& caption, const std::string& low, const std::string& high)
 {
-    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+    throw CPrivateException(
+        FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_OVER_RANGE"), {caption, low, high}));
 }
 
 int PowerOfTen(int exponent)
@@ -345,11 +347,20 @@ void CParTypeV::CheckValue(const CItemRef& item, int id, int value, bool check) 
 
 void CParTypeV::CheckRange(int id, int value, long long min, long long max) const
 {
-    if (value >= min && value <= max)
-        return;
-    throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_OVER_RANGE"),
-                                          {GetItemCaption(id), FormatValue(id, Saturate(min), false),
-                                           FormatValue(id, Saturate(max), false)}));
+    if (value < min || value > max)
+        ThrowOverRange(GetItemCaption(id), FormatValue(id, Saturate(min), false), FormatValue(id, Saturate(max), false));
+}
+
+void CParTypeV::CheckLoopTestRange(int value, int channel, int min, int max) const
+{
+    if (value < min || value > max)
+        ThrowOverRange(GetItemCaption(channel == 0 ? 60001 : 60003), FormatFixed(min, 2), FormatFixed(max, 2));
+}
+
+int CParTypeV::Saturate(std::int64_t value)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 void CParTypeV::ApplyInputTypeChange(int channel)
@@ -429,10 +440,7 @@ void CParTypeV::GetAdjustLimits(int, int& zeroMin, int& zeroMax, int& spanMin, i
 
 void CParTypeV::CheckLoopTestValue(int value, int channel) const
 {
-    if (value >= -50000 && value <= 1050000)
-        return;
-    throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_OVER_RANGE"),
-                                          {GetItemCaption(channel == 0 ? 60001 : 60003), "-5.00", "105.00"}));
+    CheckLoopTestRange(value, channel, kLoopTestMin, kLoopTestMax);
 }
 
 bool CParTypeV::GetInputCalibLimits(int channel, int& low, int& high, int& minSpan) const

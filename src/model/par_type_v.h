@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -134,6 +135,10 @@ protected:
 
     // Throws "IDS_MSG_OVER_RANGE" with the caption and the bounds as value texts unless min ≤ value ≤ max.
     void CheckRange(int id, int value, long long min, long long max) const;
+    // The same for a loop-test output of the channel, with the bounds in percent at two decimals.
+    void CheckLoopTestRange(int value, int channel, int min, int max) const;
+    // A 64-bit intermediate result limited to the range of int.
+    static int Saturate(std::int64_t value);
 
     // The limits of the channel's input or output type; an unknown type uses those of type 0.
     const CInputTypeRange& InputRange(int channel) const;
@@ -171,8 +176,9 @@ protected:
     // ---- Device sequences: the hooks of the derived models ----
     // Whether a type write from the list is bracketed by operating mode 1.
     virtual bool GuardsTypeWrites() const { return true; }
-    // An input scale as the device takes it (the temperature models send °C).
+    // An input scale as the device takes it (the temperature models send °C), and back.
     virtual int InputScaleToDevice(int channel, int value) const;
+    virtual int InputScaleFromDevice(int channel, int deviceValue) const;
     // Part 10. Per channel: live values and status, then the input type, input scales, output
     // type and output scales, each only when the model has rows for it; then the model texts.
     // Models with further live values extend it.
@@ -198,6 +204,8 @@ protected:
     static int ReadLiveNumber(CCommInterface& comm, int deviceItem);
     // Stores numbers[index] / divisor in target when the reply held that number.
     static void StoreNumber(const std::vector<int>& numbers, std::size_t index, int& target, int divisor = 1);
+    // The same for the channel's scale 0 % (scale 0) or 100 % (scale 1) from a reply of item 12.
+    void StoreInputScale(const std::vector<int>& numbers, int channel, int scale);
     void Step() { ++m_nProgressDone; }
 
     void CheckValue(const CItemRef& item, int id, int value, bool check) const;

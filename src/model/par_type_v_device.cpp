@@ -124,9 +124,21 @@ void CParTypeV::StoreNumber(const std::vector<int>& numbers, std::size_t index, 
         target = numbers[index] / divisor;
 }
 
+void CParTypeV::StoreInputScale(const std::vector<int>& numbers, int channel, int scale)
+{
+    if (Index(scale) < numbers.size())
+        (scale == 0 ? m_nInputScale0 : m_nInputScale100)[Index(channel)] =
+            InputScaleFromDevice(channel, numbers[Index(scale)]);
+}
+
 int CParTypeV::InputScaleToDevice(int, int value) const
 {
     return value;
+}
+
+int CParTypeV::InputScaleFromDevice(int, int deviceValue) const
+{
+    return deviceValue;
 }
 
 // ---- Single items ----
@@ -209,7 +221,7 @@ void CParTypeV::ReadSetting(CCommInterface& comm, const CItemRef& item, int id)
     }
     switch (item.nBase) {
     case 1:
-    case 2: StoreNumber(ReadNumbers(comm, DEVICE_ITEM_INPUT_SCALES, 2), Index(item.nBase - 1), *IntSlot(id)); break;
+    case 2: StoreInputScale(ReadNumbers(comm, DEVICE_ITEM_INPUT_SCALES, 2), item.nChannel, item.nBase - 1); break;
     case 3:
     case 4:
         StoreNumber(ReadNumbers(comm, DEVICE_ITEM_DISPLAY_SCALES, 2), Index(item.nBase - 3), *IntSlot(id),
@@ -417,8 +429,8 @@ void CParTypeV::ReadSettingsInformation(CCommInterface& comm, int channel)
         ReadStoredText(comm, DEVICE_ITEM_INPUT_TYPE, offset);
     if (FindRow(1) >= 0) {
         const std::vector<int> inputScales = ReadNumbers(comm, DEVICE_ITEM_INPUT_SCALES, 2);
-        StoreNumber(inputScales, 0, m_nInputScale0[ch]);
-        StoreNumber(inputScales, 1, m_nInputScale100[ch]);
+        StoreInputScale(inputScales, channel, 0);
+        StoreInputScale(inputScales, channel, 1);
     }
     ReadStoredText(comm, DEVICE_ITEM_OUTPUT_TYPE, 1000 + offset);
     const std::vector<int> outputScales = ReadNumbers(comm, DEVICE_ITEM_OUTPUT_SCALES, 2);
