@@ -84,7 +84,7 @@ void CDeviceInterface::ReplaceParameters(std::unique_ptr<CParBase> pSet)
 void CDeviceInterface::ReadDevice()
 {
     if (m_pComm == nullptr || !m_pComm->m_bPortOpen) {
-        std::this_thread::sleep_for(kRetryPause);
+        std::this_thread::sleep_for(m_retryPause);
         m_bDeviceRead = false;
         return;
     }
@@ -106,7 +106,7 @@ void CDeviceInterface::ReadDevice()
     } catch (...) {
         m_bDeviceRead = false;
         m_calib.m_nStatus = {0, 0};
-        std::this_thread::sleep_for(kRetryPause);
+        std::this_thread::sleep_for(m_retryPause);
         auto lock = m_pComm->Lock();
         m_pComm->ReopenIfOpen();
         throw;

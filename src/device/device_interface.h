@@ -36,6 +36,8 @@ public:
     const CParBase& Parameters() const { return *m_pParameters; }
     // Progress of the transfer in progress; safe to read from any thread while it runs.
     int GetProgress() const;
+    // kRetryPause unless a test or fuzz run shortens it.
+    void SetRetryPause(std::chrono::milliseconds pause) { m_retryPause = pause; }
 
     CCommInterface* m_pComm = nullptr;  // not owned; set before the first command
     CCalibInfo m_calib;
@@ -61,4 +63,5 @@ private:
     std::unique_ptr<CParBase> m_pParameters;
     std::unique_ptr<CParBase> m_pRetired;
     std::atomic<const CParBase*> m_pTransferSet;  // what GetProgress reads from other threads
+    std::chrono::milliseconds m_retryPause{kRetryPause};
 };
