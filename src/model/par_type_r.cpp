@@ -24,11 +24,6 @@ constexpr int kWiringItem = 75;
 constexpr int kWireResistanceItem = 76;
 constexpr int kRtdResistanceItem = 87;
 
-std::size_t Index(int channel)
-{
-    return static_cast<std::size_t>(channel);
-}
-
 } // namespace
 
 CParTypeR::CParTypeR()

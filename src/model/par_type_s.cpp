@@ -28,11 +28,6 @@ constexpr int kRotatingItem = 8;
 constexpr int kOverrange0Item = 28;
 constexpr int kOverrange100Item = 29;
 
-std::size_t Index(int channel)
-{
-    return static_cast<std::size_t>(channel);
-}
-
 bool IsPosition(int base)
 {
     return base == kPosition0 || base == kPosition100;

@@ -28,11 +28,6 @@ constexpr int kColdJunctionTempItem = 78;
 constexpr int kTcVoltageItem = 25;
 constexpr int kCjmTemperatureItem = 26;
 
-std::size_t Index(int channel)
-{
-    return static_cast<std::size_t>(channel);
-}
-
 } // namespace
 
 CParTypeT::CParTypeT()

@@ -25,11 +25,6 @@ constexpr CValueList kDecimalList{"TEMPSENSOR", "decimal", 3};
 constexpr CValueList kUnitList{"TEMPSENSOR", "UNIT", 3};
 constexpr CValueList kBurnoutList{"TEMPSENSOR", "BOTYPE", 3};
 
-std::size_t Index(int channel)
-{
-    return static_cast<std::size_t>(channel);
-}
-
 // Toward zero, as the device's display cuts its digits.
 int CutTo(int value, int step)
 {

@@ -12,11 +12,6 @@ constexpr int kBurnoutItem = 74;
 // °F travels through a rounded °C value; settings never carry more than two decimals.
 constexpr int kFahrenheitResolution = 100;
 
-std::size_t Index(int channel)
-{
-    return static_cast<std::size_t>(channel);
-}
-
 int RoundToResolution(int value, int resolution)
 {
     const std::int64_t half = resolution / 2;

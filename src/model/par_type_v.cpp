@@ -58,11 +58,6 @@ int TableCellFromDialog(double value)
     return static_cast<int>(std::clamp(std::trunc(value), double{kCellMin}, double{kCellMax}));
 }
 
-std::size_t Index(int channel)
-{
-    return static_cast<std::size_t>(channel);
-}
-
 } // namespace
 
 CParTypeV::CParTypeV() : CParTypeV(ItemTableV(), "Z9RXV", kInputTypesV) {}

@@ -154,6 +154,8 @@ protected:
     // How an item's value is stored, shown and parsed.
     enum class CValueForm { None, Integer, Fixed, Scaled, UserUnit, DeviceInfo };
     static CItemRef Normalize(int id);
+    // A channel, point or type as an array subscript.
+    static std::size_t Index(int n) { return static_cast<std::size_t>(n); }
     static bool IsTableCell(int base);
     static int TablePoint(int base);  // 0-based point of a cell
     static bool IsTableY(int base);

@@ -31,8 +31,6 @@ constexpr CDisplayExchange kDisplayExchanges[] = {
     {DEVICE_ITEM_BRIGHTNESS, 23003},      {DEVICE_ITEM_DISPLAY_TIMEOUT, 23004},
 };
 
-std::size_t Index(int channel) { return static_cast<std::size_t>(channel); }
-
 bool IsTypeItem(int base) { return base == 0 || base == 1000; }
 
 std::string NumberCommand(std::string_view prefix, std::initializer_list<long long> numbers)

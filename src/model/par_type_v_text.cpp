@@ -112,7 +112,7 @@ std::string CParTypeV::FormatValue(int id, int value, bool withUnit) const
     } else {
         switch (FormOf(id)) {
         case CValueForm::None: return {};
-        case CValueForm::UserUnit: return m_strUserUnit[static_cast<std::size_t>(item.nChannel)];
+        case CValueForm::UserUnit: return m_strUserUnit[Index(item.nChannel)];
         case CValueForm::DeviceInfo: return GetValueText(id);
         default: text = FormatNumber(id, value); break;
         }
@@ -150,7 +150,7 @@ std::string CParTypeV::GetValueText(int id) const
     switch (FormOf(id)) {
     case CValueForm::Integer:
     case CValueForm::Fixed: return FormatNumber(id, GetValue(id));
-    case CValueForm::UserUnit: return m_strUserUnit[static_cast<std::size_t>(Normalize(id).nChannel)];
+    case CValueForm::UserUnit: return m_strUserUnit[Index(Normalize(id).nChannel)];
     case CValueForm::DeviceInfo: return DeviceInfoText(id);
     default: return {};
     }
@@ -161,7 +161,7 @@ std::string CParTypeV::DeviceInfoText(int id) const
     const int s1 = m_nStatus[0];
     const int s2 = m_nStatus[1];
     const int ch = (id == 60002 || id == 60003 || id == 61002) ? 1 : 0;
-    const auto c = static_cast<std::size_t>(ch);
+    const auto c = Index(ch);
     const bool off = (s1 & (ch == 0 ? kChannel1Off : kChannel2Off)) != 0;
     switch (id) {
     case 60000:
