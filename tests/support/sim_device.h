@@ -1,14 +1,68 @@
 #pragma once
 
 #include "device/comm_interface.h"
-#include "device/serial_line.h"
 #include "device/serial_settings.h"
+#include "device_test_support.h"
+#include "queued_reply_line.h"
 #include "sim/sim_link.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+// Gets each command line and the device's reply (both without the carriage return) and returns
+// the reply the host reads instead.
+using ReplyFilter = std::function<std::string(const std::string& command, const std::string& reply)>;
+
+// A line to an in-process simulated conditioner. While the filter pFilter points to is set, each
+// reply passes through it; pOpens, when given, counts the opens.
+class CSimLinkLine : public CQueuedReplyLine {
+public:
+    explicit CSimLinkLine(z9sim::Link& link, const ReplyFilter* pFilter = nullptr, int* pOpens = nullptr)
+        : m_link(link), m_pFilter(pFilter), m_pOpens(pOpens)
+    {
+    }
+
+    std::error_code Open(const std::string&) override
+    {
+        if (m_pOpens)
+            ++*m_pOpens;
+        m_bOpen = true;
+        return {};
+    }
+    bool ApplyLineSettings(const SerialLineSettings&) override { return m_bOpen; }
+    void Write(std::string_view bytes) override
+    {
+        m_link.Write(bytes);
+        if (!IsFiltered())
+            return;
+        // The command is whole: take the reply line and hand on the rewritten one.
+        std::string command(bytes);
+        if (!command.empty() && command.back() == '\r')
+            command.pop_back();
+        std::string reply;
+        char c = 0;
+        while (m_link.ReadByte(c, std::chrono::seconds(2)) && c != '\r')
+            reply += c;
+        QueueReply((*m_pFilter)(command, reply) + '\r');
+    }
+    std::optional<char> ReadByte(std::chrono::milliseconds timeout) override
+    {
+        if (IsFiltered())
+            return CQueuedReplyLine::ReadByte(timeout);
+        char c = 0;
+        return m_link.ReadByte(c, timeout) ? std::optional<char>(c) : std::nullopt;
+    }
+
+private:
+    bool IsFiltered() const { return m_pFilter != nullptr && *m_pFilter; }
+
+    z9sim::Link& m_link;
+    const ReplyFilter* m_pFilter;
+    int* m_pOpens;
+};
 
 // A simulated conditioner that a test can look into: the protocol object reaches it through a
 // "sim:<code>" port as the program does, while the test keeps the device for its exchange log,
@@ -27,13 +81,7 @@ public:
     z9sim::Link& Link() { return m_link; }
 
     // The command lines the device received since the last ClearLog, without their carriage return.
-    std::vector<std::string> Commands() const
-    {
-        std::vector<std::string> commands;
-        for (const z9sim::Exchange& exchange : m_link.History())
-            commands.push_back(exchange.command);
-        return commands;
-    }
+    std::vector<std::string> Commands() const { return ::Commands(m_link.History()); }
     void ClearLog() { m_link.ClearHistory(); }
 
     // Whether any received command line selects the item ("I<nn>").
@@ -45,32 +93,6 @@ public:
     }
 
 private:
-    // The line of a "sim:" port, over this test's device.
-    class CLine : public ISerialLine {
-    public:
-        explicit CLine(z9sim::Link& link) : m_link(link) {}
-        std::error_code Open(const std::string&) override
-        {
-            m_bOpen = true;
-            return {};
-        }
-        bool IsOpen() const override { return m_bOpen; }
-        void Close() override { m_bOpen = false; }
-        bool ApplyLineSettings(const SerialLineSettings&) override { return true; }
-        void Write(std::string_view bytes) override { m_link.Write(bytes); }
-        std::optional<char> ReadByte(std::chrono::milliseconds timeout) override
-        {
-            char byte = 0;
-            if (m_link.ReadByte(byte, timeout))
-                return byte;
-            return std::nullopt;
-        }
-
-    private:
-        z9sim::Link& m_link;
-        bool m_bOpen = false;
-    };
-
     static z9sim::SimOptions Options(const std::string& modelCode)
     {
         z9sim::SimOptions options;
@@ -79,5 +101,5 @@ private:
     }
 
     z9sim::Link m_link;
-    CCommInterface m_comm{[this](const std::string&) { return std::make_unique<CLine>(m_link); }};
+    CCommInterface m_comm{[this](const std::string&) { return std::make_unique<CSimLinkLine>(m_link); }};
 };

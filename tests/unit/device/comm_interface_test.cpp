@@ -5,15 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
-#include <grp.h>
 
 namespace {
 
@@ -228,23 +222,17 @@ TEST_F(CommInterfaceTest, RefusedLineSettingsLeaveThePortOpenForTheCallerToClose
 
 TEST_F(CommInterfaceTest, DeniedAccessNamesTheGroupOwningTheDeviceNode)
 {
-    namespace fs = std::filesystem;
-    const fs::path node = fs::temp_directory_path() / ("z9_denied_" + std::to_string(::getpid()));
-    std::ofstream(node).put('x');
-    ::chmod(node.c_str(), 0);
-    const group* owner = ::getgrgid(::getegid());
-    ASSERT_NE(owner, nullptr);
-    const std::string groupName = owner->gr_name;
+    const LockedNode node("z9_denied");
+    ASSERT_FALSE(node.groupName.empty());
 
     m_comm.Close();
-    m_settings.m_strPortName = node.string();
+    m_settings.m_strPortName = node.path.string();
     m_script.openError = std::make_error_code(std::errc::permission_denied);
     const std::string message = ThrownMessage([&] { m_comm.Connect(m_settings); });
-    fs::remove(node);
 
-    EXPECT_EQ(message, FormatInserts(MessageText("IDS_MSG_COM_PERMISSION"), {node.string(), groupName}));
-    EXPECT_NE(message.find(node.string()), std::string::npos);
-    EXPECT_NE(message.find('"' + groupName + '"'), std::string::npos);
+    EXPECT_EQ(message, FormatInserts(MessageText("IDS_MSG_COM_PERMISSION"), {node.path.string(), node.groupName}));
+    EXPECT_NE(message.find(node.path.string()), std::string::npos);
+    EXPECT_NE(message.find('"' + node.groupName + '"'), std::string::npos);
 }
 
 TEST_F(CommInterfaceTest, ALineIsMadeAgainOnlyForAnotherPort)

@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -232,24 +230,19 @@ TEST(SerialPermissionTest, MessageNamesPortAndGroup)
 
 TEST(SerialPermissionTest, GroupOfTheDeviceNode)
 {
-    namespace fs = std::filesystem;
-    const fs::path node = fs::temp_directory_path() / ("z9_node_" + std::to_string(::getpid()));
-    std::ofstream(node).put('x');
-    ::chmod(node.c_str(), 0);
-    const group* owner = ::getgrgid(::getegid());
-    ASSERT_NE(owner, nullptr);
-    EXPECT_EQ(DeviceGroupName(node.string()), owner->gr_name);
+    const LockedNode node("z9_node");
+    ASSERT_FALSE(node.groupName.empty());
+    EXPECT_EQ(DeviceGroupName(node.path.string()), node.groupName);
     EXPECT_EQ(DeviceGroupName("/dev/z9-no-such-port"), "");
 
     if (::geteuid() != 0) {  // root opens anything, so only others can see the refusal
         LoadEnglishTexts();
         CSerialIO serial(CreateSerialLine);
         CSerialSettings settings;
-        settings.m_strPortName = node.string();
+        settings.m_strPortName = node.path.string();
         serial.SetSettings(settings);
-        EXPECT_EQ(ThrownMessage([&] { serial.Open(); }), ComPermissionMessage(node.string(), owner->gr_name));
+        EXPECT_EQ(ThrownMessage([&] { serial.Open(); }), ComPermissionMessage(node.path.string(), node.groupName));
     }
-    fs::remove(node);
 }
 
 TEST(SerialSettingsTables, IndicesAndFallbacks)

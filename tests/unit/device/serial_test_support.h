@@ -1,12 +1,19 @@
 #pragma once
 
 #include "device/serial_line.h"
+#include "queued_reply_line.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +48,25 @@ std::string ThrownMessage(Action&& action)
     return "<no exception>";
 }
 
+// A file nobody but root may open, standing in for the device node of another group; removed
+// with the object.
+struct LockedNode {
+    explicit LockedNode(const std::string& name)
+        : path(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid())))
+    {
+        std::ofstream(path).put('x');
+        ::chmod(path.c_str(), 0);
+        if (const group* owner = ::getgrgid(::getegid()))
+            groupName = owner->gr_name;
+    }
+    ~LockedNode() { std::filesystem::remove(path); }
+    LockedNode(const LockedNode&) = delete;
+    LockedNode& operator=(const LockedNode&) = delete;
+
+    std::filesystem::path path;
+    std::string groupName;  // of the node's owner; empty when the group has no entry
+};
+
 // What a scripted device does: for each command written, the bytes it answers.
 struct SerialScript {
     std::deque<std::pair<std::string, std::string>> steps;  // expected command → reply bytes
@@ -54,8 +80,8 @@ struct SerialScript {
     void Expect(std::string command, std::string reply) { steps.emplace_back(std::move(command), std::move(reply)); }
 };
 
-// A line whose device answers from a script; a read with nothing pending times out at once.
-class CScriptedLine : public ISerialLine {
+// A line whose device answers from a script.
+class CScriptedLine : public CQueuedReplyLine {
 public:
     explicit CScriptedLine(SerialScript& script) : m_script(script) { ++m_script.linesMade; }
 
@@ -65,8 +91,6 @@ public:
         m_bOpen = !m_script.openError;
         return m_script.openError;
     }
-    bool IsOpen() const override { return m_bOpen; }
-    void Close() override { m_bOpen = false; }
     bool ApplyLineSettings(const SerialLineSettings& settings) override
     {
         m_script.appliedSettings.push_back(settings);
@@ -80,22 +104,12 @@ public:
             return;
         }
         EXPECT_EQ(m_script.steps.front().first, bytes);
-        m_pending += m_script.steps.front().second;
+        QueueReply(m_script.steps.front().second);
         m_script.steps.pop_front();
-    }
-    std::optional<char> ReadByte(std::chrono::milliseconds) override
-    {
-        if (m_pending.empty())
-            return std::nullopt;
-        const char next = m_pending.front();
-        m_pending.erase(0, 1);
-        return next;
     }
 
 private:
     SerialScript& m_script;
-    std::string m_pending;
-    bool m_bOpen = false;
 };
 
 inline SerialLineFactory ScriptedLineFactory(SerialScript& script)

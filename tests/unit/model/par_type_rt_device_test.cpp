@@ -12,7 +12,7 @@
 
 namespace {
 
-using Commands = std::vector<std::string>;
+using CommandLines = std::vector<std::string>;
 
 std::string BurnoutText()
 {
@@ -125,10 +125,10 @@ TEST_F(TemperatureDeviceTest, ADownloadSendsTemperaturesInCelsiusAndNeverATable)
     EXPECT_EQ(device.Link().Numbers(0, 9), std::vector<int>({1}));
     EXPECT_EQ(device.Link().Mode(), 0);
 
-    const Commands commands = device.Commands();
+    const CommandLines commands = device.Commands();
     ASSERT_GE(commands.size(), 10u);
-    EXPECT_EQ(Commands(commands.begin(), commands.begin() + 5), Commands({"G01", "I01", "D", "I01", "D3"}));
-    EXPECT_EQ(Commands(commands.end() - 4, commands.end()), Commands({"I01", "D", "I01", "D0"}));
+    EXPECT_EQ(CommandLines(commands.begin(), commands.begin() + 5), CommandLines({"G01", "I01", "D", "I01", "D3"}));
+    EXPECT_EQ(CommandLines(commands.end() - 4, commands.end()), CommandLines({"I01", "D", "I01", "D0"}));
     for (const int absent : {14, 17, 84, 95, 97})
         EXPECT_FALSE(device.SelectedItem(absent)) << absent;
     for (const int present : {9, 11, 12, 16, 74, 77, 78, 80, 91, 92})
@@ -138,7 +138,7 @@ TEST_F(TemperatureDeviceTest, ADownloadSendsTemperaturesInCelsiusAndNeverATable)
 struct WriteCase {
     const char* name;
     int id;
-    Commands expected;
+    CommandLines expected;
 };
 
 // Single writes from the list of a device-bound set (modeGuard true), channel 1 selected before.
