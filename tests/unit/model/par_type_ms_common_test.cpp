@@ -1,16 +1,14 @@
 // The rules that the percent-input and the rotation-angle sets share: files, registry, and the
 // whole-set transfers against the simulated conditioner.
-#include "model_test_support.h"
+#include "model_set_test.h"
 #include "sim_device.h"
 
 #include "model/device_type.h"
 #include "model/par_type_m.h"
 #include "model/par_type_s.h"
-#include "model/par_type_v.h"
 #include "platform/ini_file.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -78,28 +76,10 @@ void EditEverything(CParBase& set)
 }
 
 template <typename Model>
-class PercentAngleSetTest : public ModelTest {
-protected:
-    typename Model::Set m_set;
-};
+class PercentAngleSetTest : public ModelSetTest<Model> {};
 
 using Models = ::testing::Types<PercentModel, AngleModel>;
 TYPED_TEST_SUITE(PercentAngleSetTest, Models);
-
-// The "P" keys of a configuration file, in file order.
-std::vector<std::string> FileKeys(const std::string& text)
-{
-    std::vector<std::string> keys;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.starts_with("P"))
-            keys.push_back(line.substr(0, line.find('=')));
-    }
-    return keys;
-}
 
 // Keys of the rows of groups 0 … 4 of the item table, each table group followed by its 222 cells.
 std::vector<std::string> TableKeys(const CParBase& set)
@@ -133,49 +113,15 @@ TYPED_TEST(PercentAngleSetTest, FileHoldsExactlyTheKeysOfItsTables)
 
 TYPED_TEST(PercentAngleSetTest, SavedSetsOpenIntoAFreshSetWithEveryText)
 {
-    for (const bool edited : {false, true}) {
-        typename TypeParam::Set saved;
-        if (edited)
-            EditEverything<TypeParam>(saved);
-        saved.SaveToFile(this->PathOf("set.cfg"));
-        typename TypeParam::Set loaded;
-        loaded.LoadFromFile(this->PathOf("set.cfg"));
-        EXPECT_EQ(Snapshot(loaded), Snapshot(saved)) << "edited " << edited;
-        loaded.SaveToFile(this->PathOf("again.cfg"));
-        EXPECT_EQ(ReadFile(this->PathOf("again.cfg")), ReadFile(this->PathOf("set.cfg")));
-    }
+    this->ExpectSavedSetsReopen(EditEverything<TypeParam>);
 }
 
 TYPED_TEST(PercentAngleSetTest, FilesOfOtherModelsAreRefusedAndChangeNothing)
 {
-    typename TypeParam::Set saved;
-    saved.SaveToFile(this->PathOf("own.cfg"));
-    const std::string own = ReadFile(this->PathOf("own.cfg"));
-    CParTypeV dcInput;
-    dcInput.SaveToFile(this->PathOf("dc.cfg"));
-
-    std::vector<std::string> files{ReadFile(this->PathOf("dc.cfg"))};
-    for (const char* code : {TypeParam::kOtherCode, "Z9RXV", "Z9RXR", "", "z9rxm", "z9rxs"}) {
-        std::string text = own;
-        text.replace(text.find(TypeParam::kCode), 5, code);
-        files.push_back(text);
-    }
-    for (const char* key : {"P65006=", "P21223="}) {  // an empty heading, the last cell
-        std::string text = own;
-        const std::size_t at = text.find(key);
-        text.erase(at, text.find('\n', at) + 1 - at);
-        files.push_back(text);
-    }
-
-    EditEverything<TypeParam>(this->m_set);
-    const std::string before = Snapshot(this->m_set);
-    for (const std::string& text : files) {
-        WriteFile(this->PathOf("other.cfg"), text);
-        EXPECT_EQ(ErrorOf([&] { this->m_set.LoadFromFile(this->PathOf("other.cfg")); }),
-                  Message("IDS_MSG_LOAD_PAR_DIF_MODEL"))
-            << text.substr(text.find("MODEL"));
-        EXPECT_EQ(Snapshot(this->m_set), before);
-    }
+    // The dropped keys are an empty heading and the last cell.
+    this->ExpectOtherModelFilesRefused(EditEverything<TypeParam>,
+                                       {TypeParam::kOtherCode, "Z9RXV", "Z9RXR", "", "z9rxm", "z9rxs"},
+                                       {"P65006=", "P21223="});
 }
 
 TYPED_TEST(PercentAngleSetTest, TheRegistryCreatesTheModelFromEitherCode)
@@ -199,56 +145,35 @@ TYPED_TEST(PercentAngleSetTest, TheRegistryCreatesTheModelFromEitherCode)
 
 TYPED_TEST(PercentAngleSetTest, ClonesCarryEveryValue)
 {
-    EditEverything<TypeParam>(this->m_set);
-    this->m_set.SetDeviceBound(true);
-    const std::unique_ptr<CParBase> pClone = this->m_set.Clone();
-    EXPECT_EQ(Snapshot(*pClone), Snapshot(this->m_set));
-    EXPECT_TRUE(pClone->IsDeviceBound());
-    EXPECT_EQ(pClone->ModelCode(), TypeParam::kCode);
+    this->ExpectCloneCarriesEveryValue(EditEverything<TypeParam>);
 }
 
 // ---- Against the simulated conditioner ----
 
-template <typename Model>
-std::unique_ptr<CParBase> Upload(CSimDevice& device)
-{
-    auto pSet = std::make_unique<typename Model::Set>();
-    pSet->SetDeviceBound(true);
-    pSet->ResetProgress();
-    const auto lock = device.Comm().Lock();
-    pSet->ReadFromDevice(device.Comm(), -1);
-    EXPECT_EQ(pSet->GetProgress(), 100);
-    return pSet;
-}
-
 TYPED_TEST(PercentAngleSetTest, UploadDownloadAndUploadAgainGiveTheSameSet)
 {
+    using Set = typename TypeParam::Set;
     CSimDevice device(TypeParam::kCode);
-    const std::unique_ptr<CParBase> pFresh = Upload<TypeParam>(device);
-    EXPECT_EQ(Snapshot(*pFresh), Snapshot(this->m_set));  // a new conditioner holds the new set's values
-    EXPECT_EQ(pFresh->GetValueText(61003), TypeParam::kCode);
+    const auto lock = device.Comm().Lock();
+    const Set fresh = Uploaded<Set>(device.Comm());
+    EXPECT_EQ(Snapshot(fresh), Snapshot(this->m_set));  // a new conditioner holds the new set's values
+    EXPECT_EQ(fresh.GetValueText(61003), TypeParam::kCode);
 
     EditEverything<TypeParam>(this->m_set);
-    {
-        const auto lock = device.Comm().Lock();
-        this->m_set.ResetProgress();
-        this->m_set.WriteToDevice(device.Comm(), -1);
-    }
-    EXPECT_EQ(this->m_set.GetProgress(), 100);
+    Downloaded(device.Comm(), this->m_set);
     EXPECT_EQ(device.Link().Mode(), 0);
     EXPECT_EQ(device.Link().TableSize(1), 111);
     EXPECT_EQ(device.Link().Numbers(0, 19), (std::vector<int>{-40000, 45000}));
 
-    const std::unique_ptr<CParBase> pUploaded = Upload<TypeParam>(device);
-    EXPECT_EQ(Snapshot(*pUploaded), Snapshot(this->m_set));
+    EXPECT_EQ(Snapshot(Uploaded<Set>(device.Comm())), Snapshot(this->m_set));
 }
 
 TYPED_TEST(PercentAngleSetTest, TransfersAskOnlyForItemsTheModelHas)
 {
     CSimDevice device(TypeParam::kCode);
-    Upload<TypeParam>(device);
     {
         const auto lock = device.Comm().Lock();
+        Uploaded<typename TypeParam::Set>(device.Comm());
         this->m_set.WriteToDevice(device.Comm(), 0);
         this->m_set.WriteToDevice(device.Comm(), 1);
     }

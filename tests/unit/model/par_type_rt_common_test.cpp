@@ -1,12 +1,10 @@
 // The temperature rules that the RTD and the thermocouple sets share.
-#include "model_test_support.h"
+#include "model_set_test.h"
 
 #include "model/par_type_r.h"
 #include "model/par_type_t.h"
-#include "model/par_type_v.h"
 #include "platform/ini_file.h"
 
-#include <set>
 #include <vector>
 
 namespace {
@@ -59,10 +57,7 @@ struct ThermocoupleModel {
 };
 
 template <typename Model>
-class TemperatureSetTest : public ModelTest {
-protected:
-    typename Model::Set m_set;
-};
+class TemperatureSetTest : public ModelSetTest<Model> {};
 
 using Models = ::testing::Types<RtdModel, ThermocoupleModel>;
 TYPED_TEST_SUITE(TemperatureSetTest, Models);
@@ -75,21 +70,6 @@ std::vector<int> SavedIds(const CParBase& set)
         if (row->nGroup <= PAR_GROUP_DISPLAY)
             ids.push_back(row->nId);
     return ids;
-}
-
-// The "P" keys of the file in file order, with the HEAD/MODEL value.
-std::vector<std::string> FileKeys(const std::string& text)
-{
-    std::vector<std::string> keys;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
-        const std::string line = text.substr(start, end - start);
-        start = end == std::string::npos ? text.size() : end + 2;
-        if (line.starts_with("P"))
-            keys.push_back(line.substr(0, line.find('=')));
-    }
-    return keys;
 }
 
 TYPED_TEST(TemperatureSetTest, FileHoldsExactlyTheRowsOfTheTableAndNoTables)
@@ -136,46 +116,14 @@ void EditEverything(CParBase& set)
 
 TYPED_TEST(TemperatureSetTest, SavedSetsOpenIntoAFreshSetWithEveryText)
 {
-    for (const bool edited : {false, true}) {
-        typename TypeParam::Set saved;
-        if (edited)
-            EditEverything<TypeParam>(saved);
-        saved.SaveToFile(this->PathOf("set.cfg"));
-        typename TypeParam::Set loaded;
-        loaded.LoadFromFile(this->PathOf("set.cfg"));
-        EXPECT_EQ(Snapshot(loaded), Snapshot(saved)) << "edited " << edited;
-        loaded.SaveToFile(this->PathOf("again.cfg"));
-        EXPECT_EQ(ReadFile(this->PathOf("again.cfg")), ReadFile(this->PathOf("set.cfg")));
-    }
+    this->ExpectSavedSetsReopen(EditEverything<TypeParam>);
 }
 
 TYPED_TEST(TemperatureSetTest, FilesOfOtherModelsAreRefusedAndChangeNothing)
 {
-    typename TypeParam::Set saved;
-    saved.SaveToFile(this->PathOf("own.cfg"));
-    const std::string own = ReadFile(this->PathOf("own.cfg"));
-    CParTypeV dcInput;
-    dcInput.SaveToFile(this->PathOf("dc.cfg"));
-
-    std::vector<std::string> files{ReadFile(this->PathOf("dc.cfg"))};
-    for (const char* code : {TypeParam::kOtherCode, "Z9RXM", "Z9RXS", "Z9RXV", "", "z9rxr"}) {
-        std::string text = own;
-        text.replace(text.find(TypeParam::kCode), 5, code);
-        files.push_back(text);
-    }
-    std::string withoutKey = own;
-    withoutKey.erase(withoutKey.find("P65010=\r\n"), 9);  // an empty heading key is still required
-    files.push_back(withoutKey);
-
-    EditEverything<TypeParam>(this->m_set);
-    const std::string before = Snapshot(this->m_set);
-    for (const std::string& text : files) {
-        WriteFile(this->PathOf("other.cfg"), text);
-        EXPECT_EQ(ErrorOf([&] { this->m_set.LoadFromFile(this->PathOf("other.cfg")); }),
-                  Message("IDS_MSG_LOAD_PAR_DIF_MODEL"))
-            << text.substr(text.find("MODEL"));
-        EXPECT_EQ(Snapshot(this->m_set), before);
-    }
+    // An empty heading key is still required.
+    this->ExpectOtherModelFilesRefused(EditEverything<TypeParam>,
+                                       {TypeParam::kOtherCode, "Z9RXM", "Z9RXS", "Z9RXV", "", "z9rxr"}, {"P65010="});
 }
 
 TYPED_TEST(TemperatureSetTest, AFileIsCheckedAgainstItsOwnTypesUnitsAndDecimals)
@@ -441,16 +389,10 @@ TYPED_TEST(TemperatureSetTest, TheDisplayShowsTheModelsMeasurementsForValuesOneA
 
 TYPED_TEST(TemperatureSetTest, ClonesCarryTheTablesAndTheModelsMembers)
 {
-    auto& set = this->m_set;
-    EditEverything<TypeParam>(set);
-    set.SetDeviceBound(true);
-    const std::unique_ptr<CParBase> pClone = set.Clone();
-    EXPECT_EQ(Snapshot(*pClone), Snapshot(set));
-    EXPECT_TRUE(pClone->IsDeviceBound());
+    const std::unique_ptr<CParBase> pClone = this->ExpectCloneCarriesEveryValue(EditEverything<TypeParam>);
     int low = 0, high = 0, span = 0;
     pClone->GetInputCalibLimits(1, low, high, span);
     EXPECT_EQ(span, 360000);  // channel 2 is in °F
-    EXPECT_NE(dynamic_cast<typename TypeParam::Set*>(pClone.get()), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The RTD and thermocouple sets against the simulated conditioner.
-#include "model_test_support.h"
+#include "model_set_test.h"
 #include "sim_device.h"
 
 #include "device/comm_interface.h"
@@ -17,26 +17,6 @@ using CommandLines = std::vector<std::string>;
 std::string BurnoutText()
 {
     return g_pResourceDatabase->GetParameterText("STATUS", "IDS_STATUS_RTD_BO");
-}
-
-// Whole-transfer tests upload into a set that mirrors the device, as the device interface does.
-template <typename TSet>
-TSet Uploaded(CCommInterface& comm)
-{
-    TSet set;
-    set.SetDeviceBound(true);
-    set.ResetProgress();
-    set.ReadFromDevice(comm, -1);
-    EXPECT_EQ(set.GetProgress(), 100);
-    return set;
-}
-
-template <typename TSet>
-void Downloaded(CCommInterface& comm, TSet& set)
-{
-    set.ResetProgress();
-    set.WriteToDevice(comm, -1);
-    EXPECT_EQ(set.GetProgress(), 100);
 }
 
 // Channel 1 in °F with scales that do not convert to whole hundredths of °C, channel 2 in K.
@@ -71,30 +51,31 @@ CSerialSettings SimPort(const std::string& code)
     return settings;
 }
 
-TEST_F(TemperatureDeviceTest, RtdSettingsSurviveDownloadAndUploadThroughASimulatorPort)
+// A new conditioner uploads as a fresh set; the edited set goes down and comes back unchanged.
+template <typename TSet>
+void ExpectRoundTripThroughSimulatorPort(const std::string& code, TSet& edited)
 {
     CCommInterface comm;
-    comm.Connect(SimPort("Z9RXR-2"));
+    comm.Connect(SimPort(code));
     const auto lock = comm.Lock();
-    EXPECT_EQ(Snapshot(Uploaded<CParTypeR>(comm)), Snapshot(CParTypeR()));
+    EXPECT_EQ(Snapshot(Uploaded<TSet>(comm)), Snapshot(TSet()));
+    Downloaded(comm, edited);
+    EXPECT_EQ(Snapshot(Uploaded<TSet>(comm)), Snapshot(edited));
+}
 
+TEST_F(TemperatureDeviceTest, RtdSettingsSurviveDownloadAndUploadThroughASimulatorPort)
+{
     CParTypeR edited;
     edited.SetValueText(0, "7", true);
     EditTemperatures(edited);
     edited.SetValueText(106, "0", true);
     edited.SetValueText(104, "19.875", true);
     edited.SetValueText(107, "0", true);
-    Downloaded(comm, edited);
-    EXPECT_EQ(Snapshot(Uploaded<CParTypeR>(comm)), Snapshot(edited));
+    ExpectRoundTripThroughSimulatorPort("Z9RXR-2", edited);
 }
 
 TEST_F(TemperatureDeviceTest, ThermocoupleSettingsSurviveDownloadAndUploadThroughASimulatorPort)
 {
-    CCommInterface comm;
-    comm.Connect(SimPort("Z9RXT"));
-    const auto lock = comm.Lock();
-    EXPECT_EQ(Snapshot(Uploaded<CParTypeT>(comm)), Snapshot(CParTypeT()));
-
     CParTypeT edited;
     edited.SetValueText(0, "9", true);
     EditTemperatures(edited);
@@ -102,8 +83,7 @@ TEST_F(TemperatureDeviceTest, ThermocoupleSettingsSurviveDownloadAndUploadThroug
     edited.SetValueText(110, "77.77", true);  // °F
     edited.SetValueText(109, "1", true);
     edited.SetValueText(111, "300.05", true);  // K
-    Downloaded(comm, edited);
-    EXPECT_EQ(Snapshot(Uploaded<CParTypeT>(comm)), Snapshot(edited));
+    ExpectRoundTripThroughSimulatorPort("Z9RXT", edited);
 }
 
 TEST_F(TemperatureDeviceTest, ADownloadSendsTemperaturesInCelsiusAndNeverATable)
@@ -197,19 +177,17 @@ TEST_F(TemperatureDeviceTest, AnUploadAsksOnlyForTheItemsTheModelHas)
 {
     const struct {
         const char* code;
+        std::unique_ptr<CParBase> (*make)();
         std::vector<int> own;
         std::vector<int> foreign;
     } models[] = {
-        {"Z9RXR", {9, 11, 12, 16, 74, 75, 76, 87}, {14, 17, 25, 26, 77, 78, 84, 95, 97}},
-        {"Z9RXT", {9, 11, 12, 16, 25, 26, 74, 77, 78}, {14, 17, 75, 76, 84, 87, 95, 97}},
+        {"Z9RXR", NewSet<CParTypeR>, {9, 11, 12, 16, 74, 75, 76, 87}, {14, 17, 25, 26, 77, 78, 84, 95, 97}},
+        {"Z9RXT", NewSet<CParTypeT>, {9, 11, 12, 16, 25, 26, 74, 77, 78}, {14, 17, 75, 76, 84, 87, 95, 97}},
     };
     for (const auto& model : models) {
         CSimDevice device(model.code);
-        std::unique_ptr<CParBase> pSet;
-        if (model.code == std::string("Z9RXR"))
-            pSet = std::make_unique<CParTypeR>(Uploaded<CParTypeR>(device.Comm()));
-        else
-            pSet = std::make_unique<CParTypeT>(Uploaded<CParTypeT>(device.Comm()));
+        const std::unique_ptr<CParBase> pSet = model.make();
+        UploadInto(device.Comm(), *pSet);
         for (const int item : model.own)
             EXPECT_TRUE(device.SelectedItem(item)) << model.code << " " << item;
         for (const int item : model.foreign)
