@@ -1,6 +1,13 @@
 #include "model_test_support.h"
 
 #include "model/device_type.h"
+#include "model/par_type_m.h"
+#include "model/par_type_r.h"
+#include "model/par_type_s.h"
+#include "model/par_type_t.h"
+#include "model/par_type_v.h"
+
+#include <string>
 
 namespace {
 
@@ -58,6 +65,49 @@ TEST_F(DeviceTypeTest, ModelNamesComeFromTheLanguageFile)
     EXPECT_FALSE(CDeviceType::ModelNameForId(DEVICE_TYPE_V).empty());
     for (const int id : {-1, 4, 5, 6, 7, 8, 9, 10, 11, 13})
         EXPECT_EQ(CDeviceType::ModelNameForId(id), "") << id;
+}
+
+template <typename TSet>
+bool IsA(const CParBase* pSet)
+{
+    return dynamic_cast<const TSet*>(pSet) != nullptr;
+}
+
+struct ModelRow {
+    const char* code;
+    int deviceId;
+    const char* nameKey;
+    bool (*isModel)(const CParBase* pSet);
+};
+
+TEST_F(DeviceTypeTest, EachModelIsCreatedFromItsCodeWithOrWithoutSuffix)
+{
+    const ModelRow models[] = {
+        {"Z9RXV", DEVICE_TYPE_V, "IDS_DEVICEID_TYPE_V", IsA<CParTypeV>},
+        {"Z9RXT", DEVICE_TYPE_T, "IDS_DEVICEID_TYPE_T", IsA<CParTypeT>},
+        {"Z9RXR", DEVICE_TYPE_R, "IDS_DEVICEID_TYPE_R", IsA<CParTypeR>},
+        {"Z9RXM", DEVICE_TYPE_M, "IDS_DEVICEID_TYPE_M", IsA<CParTypeM>},
+        {"Z9RXS", DEVICE_TYPE_S, "IDS_DEVICEID_TYPE_S", IsA<CParTypeS>},
+    };
+    for (const ModelRow& model : models) {
+        const std::string code = model.code;
+        for (const std::string& text : {code, code + "-2", code + "-2 V1.00", code + "-2 V1.02", code + " 1.00", code + " 2"}) {
+            CDeviceType registry;
+            CParBase* pSet = registry.PrototypeForModelCode(text);
+            ASSERT_NE(pSet, nullptr) << text;
+            EXPECT_EQ(pSet->DeviceId(), model.deviceId) << text;
+            EXPECT_EQ(pSet->ModelCode(), code) << text;
+            const std::unique_ptr<CParBase> pClone = pSet->Clone();
+            EXPECT_TRUE(model.isModel(pClone.get())) << text;
+            EXPECT_EQ(pClone->DeviceId(), model.deviceId) << text;
+        }
+        CDeviceType registry;
+        EXPECT_EQ(registry.PrototypeForModelCode(code + "1"), nullptr) << code;
+        EXPECT_EQ(registry.PrototypeForModelCode(" " + code), nullptr) << code;
+        EXPECT_TRUE(model.isModel(registry.PrototypeForId(model.deviceId))) << code;
+        EXPECT_EQ(CDeviceType::ModelNameForId(model.deviceId), g_pResourceDatabase->GetText(model.nameKey)) << code;
+        EXPECT_FALSE(CDeviceType::ModelNameForId(model.deviceId).empty()) << code;
+    }
 }
 
 TEST_F(DeviceTypeTest, EveryKnownModelHasANameAndItsOwnPrototype)

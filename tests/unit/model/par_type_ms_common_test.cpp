@@ -3,7 +3,6 @@
 #include "model_set_test.h"
 #include "sim_device.h"
 
-#include "model/device_type.h"
 #include "model/par_type_m.h"
 #include "model/par_type_s.h"
 #include "platform/ini_file.h"
@@ -33,7 +32,6 @@ struct PercentModel {
     using Set = CParTypeM;
     static constexpr const char* kCode = "Z9RXM";
     static constexpr const char* kOtherCode = "Z9RXS";
-    static constexpr int kDeviceId = DEVICE_TYPE_M;
     static constexpr int kProgressTotal = 488;
     // Ids of a DC-input file that this model's file never holds.
     static constexpr int kAbsentIds[] = {0, 50, 10000, 10001, 10002, 10003};
@@ -52,7 +50,6 @@ struct AngleModel {
     using Set = CParTypeS;
     static constexpr const char* kCode = "Z9RXS";
     static constexpr const char* kOtherCode = "Z9RXM";
-    static constexpr int kDeviceId = DEVICE_TYPE_S;
     static constexpr int kProgressTotal = 494;
     static constexpr int kAbsentIds[] = {0, 1, 2, 50, 51, 52, 10000, 10001, 10002, 10003};
     static constexpr int kUnaskedItems[] = {11, 12, 80};
@@ -122,25 +119,6 @@ TYPED_TEST(PercentAngleSetTest, FilesOfOtherModelsAreRefusedAndChangeNothing)
     this->ExpectOtherModelFilesRefused(EditEverything<TypeParam>,
                                        {TypeParam::kOtherCode, "Z9RXV", "Z9RXR", "", "z9rxm", "z9rxs"},
                                        {"P65006=", "P21223="});
-}
-
-TYPED_TEST(PercentAngleSetTest, TheRegistryCreatesTheModelFromEitherCode)
-{
-    const std::string code = TypeParam::kCode;
-    for (const std::string& text : {code, code + "-2", code + "-2 V1.02", code + " 1.00"}) {
-        CDeviceType registry;
-        CParBase* pSet = registry.PrototypeForModelCode(text);
-        ASSERT_NE(pSet, nullptr) << text;
-        EXPECT_EQ(pSet->DeviceId(), TypeParam::kDeviceId);
-        EXPECT_EQ(pSet->ModelCode(), code);
-        const std::unique_ptr<CParBase> pClone = pSet->Clone();
-        EXPECT_NE(dynamic_cast<typename TypeParam::Set*>(pClone.get()), nullptr);
-        EXPECT_EQ(pClone->DeviceId(), TypeParam::kDeviceId);
-    }
-    CDeviceType registry;
-    EXPECT_EQ(registry.PrototypeForModelCode(code + "1"), nullptr);
-    EXPECT_EQ(registry.PrototypeForModelCode(" " + code), nullptr);
-    EXPECT_FALSE(CDeviceType::ModelNameForId(TypeParam::kDeviceId).empty());
 }
 
 TYPED_TEST(PercentAngleSetTest, ClonesCarryEveryValue)

@@ -1,6 +1,5 @@
 #include "model_test_support.h"
 
-#include "model/device_type.h"
 #include "model/par_type_r.h"
 
 #include <vector>
@@ -132,19 +131,6 @@ TEST_F(ParTypeRTest, ItemsAndCaptionsFollowTheRtdTable)
     EXPECT_EQ(m_set.GetItemCaption(60005), Caption("IDS_DEVINFO_RTD_RESIST2"));
     EXPECT_EQ(m_set.GetItemCount(PAR_GROUP_DEVICE_INFO), 11);
     EXPECT_EQ(m_set.GetProgress(), 0);
-}
-
-TEST_F(ParTypeRTest, TheRegistryCreatesRtdSetsForBothCodes)
-{
-    for (const char* code : {"Z9RXR-2 V1.00", "Z9RXR", "Z9RXR 1.00"}) {
-        CDeviceType registry;
-        CParBase* pSet = registry.PrototypeForModelCode(code);
-        ASSERT_NE(pSet, nullptr) << code;
-        EXPECT_EQ(pSet->DeviceId(), DEVICE_TYPE_R);
-        EXPECT_EQ(pSet->ModelCode(), "Z9RXR");
-        EXPECT_NE(dynamic_cast<CParTypeR*>(pSet->Clone().get()), nullptr);
-    }
-    EXPECT_EQ(CDeviceType::ModelNameForId(DEVICE_TYPE_R), g_pResourceDatabase->GetText("IDS_DEVICEID_TYPE_R"));
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "model_test_support.h"
 
-#include "model/device_type.h"
 #include "model/par_type_t.h"
 
 #include <vector>
@@ -136,20 +135,6 @@ TEST_F(ParTypeTTest, AColdJunctionTemperatureFromTheDeviceShowsRoundedAndIsStore
     m_set.SetValue(110, -234560, false);
     EXPECT_EQ(m_set.FormatValue(110, m_set.GetValue(110), false), "-23.46");
     EXPECT_EQ(m_set.GetValueText(110), "-23.45");
-}
-
-TEST_F(ParTypeTTest, TheRegistryCreatesThermocoupleSetsForBothCodes)
-{
-    for (const char* code : {"Z9RXT-2 V1.00", "Z9RXT", "Z9RXT 2"}) {
-        CDeviceType registry;
-        CParBase* pSet = registry.PrototypeForModelCode(code);
-        ASSERT_NE(pSet, nullptr) << code;
-        EXPECT_EQ(pSet->DeviceId(), DEVICE_TYPE_T);
-        EXPECT_EQ(pSet->ModelCode(), "Z9RXT");
-    }
-    CDeviceType registry;
-    EXPECT_NE(dynamic_cast<CParTypeT*>(registry.PrototypeForId(DEVICE_TYPE_T)), nullptr);
-    EXPECT_EQ(registry.PrototypeForModelCode("Z9RXT1"), nullptr);
 }
 
 } // namespace
