@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int kChannel1Off = 0x8000;
-constexpr int kChannel2Off = 0x10000;
-constexpr int kBurnout = 0x400000 | 0x800000;
 constexpr int kLoopTestMin = -100000;   // -10 %
 constexpr int kLoopTestMax = 1100000;   // 110 %
 constexpr int kAdjustLimit = 100000;    // 10 degrees (°C, K)
@@ -285,16 +282,11 @@ std::string CParTypeTemperature::GetValueText(int id) const
     return ownSetting ? FormatNumber(id, GetValue(id)) : CParTypeV::GetValueText(id);
 }
 
-bool CParTypeTemperature::IsChannelOff(int channel) const
-{
-    return (m_nStatus[0] & (channel == 0 ? kChannel1Off : kChannel2Off)) != 0;
-}
-
 std::string CParTypeTemperature::MeasurementText(int channel, const std::string& number) const
 {
     if (IsChannelOff(channel))
         return {};
-    if ((m_nStatus[Index(channel)] & kBurnout) != 0)
+    if (HasBurnout(channel))
         return g_pResourceDatabase->GetParameterText("STATUS", "IDS_STATUS_RTD_BO");
     return number;
 }

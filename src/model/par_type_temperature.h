@@ -76,7 +76,6 @@ protected:
     std::string MeasurementText(int channel, const std::string& number) const;
     // withUnit's bracketed unit, left out while the channel is off.
     std::string MeasurementWithUnit(int channel, const std::string& text, const std::string& unit) const;
-    bool IsChannelOff(int channel) const;
 
     // A temperature of the channel as the device holds it, in °C, and back.
     int ToDeviceCelsius(int channel, int value) const;

@@ -173,6 +173,9 @@ protected:
     std::optional<int> FixedDecimals(const CItemRef& item) const;
     CValueForm FormOf(int id) const;
     std::string DeviceInfoText(int id) const;
+    // From the status the device reported: the channel is switched off; its sensor is broken.
+    bool IsChannelOff(int channel) const;
+    bool HasBurnout(int channel) const;
     std::optional<std::string> UnitOf(const CItemRef& item) const;
 
     // ---- Device sequences: the hooks of the derived models ----

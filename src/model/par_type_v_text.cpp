@@ -162,7 +162,7 @@ std::string CParTypeV::DeviceInfoText(int id) const
     const int s2 = m_nStatus[1];
     const int ch = (id == 60002 || id == 60003 || id == 61002) ? 1 : 0;
     const auto c = Index(ch);
-    const bool off = (s1 & (ch == 0 ? kChannel1Off : kChannel2Off)) != 0;
+    const bool off = IsChannelOff(ch);
     switch (id) {
     case 60000:
     case 60002:
@@ -185,6 +185,16 @@ std::string CParTypeV::DeviceInfoText(int id) const
     case 61004: return m_strSoftVersion;
     default: return {};
     }
+}
+
+bool CParTypeV::IsChannelOff(int channel) const
+{
+    return (m_nStatus[0] & (channel == 0 ? kChannel1Off : kChannel2Off)) != 0;
+}
+
+bool CParTypeV::HasBurnout(int channel) const
+{
+    return (m_nStatus[Index(channel)] & kBurnout) != 0;
 }
 
 std::string CParTypeV::StatusText(int bits)
