@@ -141,13 +141,8 @@ void CParTypeTemperature::SetScale(int id, int channel, int value, bool check)
 {
     const std::size_t ch = Index(channel);
     const bool isScale0 = NormalizeTemperature(id).nBase == 1;
-    if (check) {
-        const CScaleLimits limits = ScaleLimits(channel);
-        if (isScale0)
-            CheckRange(id, value, limits.nLow, std::int64_t{m_nInputScale100[ch]} - limits.nMinSpan);
-        else
-            CheckRange(id, value, std::int64_t{m_nInputScale0[ch]} + limits.nMinSpan, limits.nHigh);
-    }
+    if (check)
+        CheckScale(id, value, isScale0, (isScale0 ? m_nInputScale100 : m_nInputScale0)[ch], ScaleLimits(channel));
     (isScale0 ? m_nInputScale0 : m_nInputScale100)[ch] = value;
 }
 

@@ -95,11 +95,6 @@ protected:
     std::array<std::vector<int>, 2> m_sensorDefault100;
 
 private:
-    struct CScaleLimits {
-        int nLow;
-        int nHigh;
-        int nMinSpan;
-    };
     // The checked range of the channel's scales; whole units or tenths in K at 0 or 1 decimals.
     CScaleLimits ScaleLimits(int channel) const;
     int SensorIndex(int channel) const;

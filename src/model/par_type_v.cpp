@@ -281,6 +281,8 @@ void CParTypeV::SetValue(int id, int value, bool check)
 void CParTypeV::CheckValue(const CItemRef& item, int id, int value, bool check) const
 {
     const std::size_t ch = Index(item.nChannel);
+    const CScaleLimits inputLimits = LimitsOf(InputRange(item.nChannel));
+    const CScaleLimits outputLimits = LimitsOf(OutputRange(item.nChannel));
     if (IsTableCell(item.nBase)) {
         if (check)
             CheckRange(id, value, kCellMin, kCellMax);
@@ -288,8 +290,7 @@ void CParTypeV::CheckValue(const CItemRef& item, int id, int value, bool check) 
     }
     if (item.nBase == 2) {
         // Made even without check: a scale 100 % below its scale 0 % is never stored.
-        const CInputTypeRange& range = InputRange(item.nChannel);
-        CheckRange(id, value, std::int64_t{m_nInputScale0[ch]} + range.nMinSpan, range.nMax);
+        CheckScale(id, value, false, m_nInputScale0[ch], inputLimits);
         return;
     }
     if (!check)
@@ -302,21 +303,9 @@ void CParTypeV::CheckValue(const CItemRef& item, int id, int value, bool check) 
     case 1000:
         CheckRange(id, value, 0, static_cast<long long>(std::size(kOutputTypes)) - 1);
         break;
-    case 1: {
-        const CInputTypeRange& range = InputRange(item.nChannel);
-        CheckRange(id, value, range.nMin, std::int64_t{m_nInputScale100[ch]} - range.nMinSpan);
-        break;
-    }
-    case 1001: {
-        const COutputTypeRange& range = OutputRange(item.nChannel);
-        CheckRange(id, value, range.nMin, std::int64_t{m_nOutputScale100[ch]} - range.nMinSpan);
-        break;
-    }
-    case 1002: {
-        const COutputTypeRange& range = OutputRange(item.nChannel);
-        CheckRange(id, value, std::int64_t{m_nOutputScale0[ch]} + range.nMinSpan, range.nMax);
-        break;
-    }
+    case 1: CheckScale(id, value, true, m_nInputScale100[ch], inputLimits); break;
+    case 1001: CheckScale(id, value, true, m_nOutputScale100[ch], outputLimits); break;
+    case 1002: CheckScale(id, value, false, m_nOutputScale0[ch], outputLimits); break;
     case 3:
     case 4: CheckRange(id, value, -99999, 999999); break;
     case 8:
@@ -344,6 +333,14 @@ void CParTypeV::CheckRange(int id, int value, long long min, long long max) cons
 {
     if (value < min || value > max)
         ThrowOverRange(GetItemCaption(id), FormatValue(id, Saturate(min), false), FormatValue(id, Saturate(max), false));
+}
+
+void CParTypeV::CheckScale(int id, int value, bool isScale0, int otherScale, const CScaleLimits& limits) const
+{
+    if (isScale0)
+        CheckRange(id, value, limits.nLow, std::int64_t{otherScale} - limits.nMinSpan);
+    else
+        CheckRange(id, value, std::int64_t{otherScale} + limits.nMinSpan, limits.nHigh);
 }
 
 void CParTypeV::CheckLoopTestRange(int value, int channel, int min, int max) const

@@ -135,6 +135,20 @@ protected:
 
     // Throws "IDS_MSG_OVER_RANGE" with the caption and the bounds as value texts unless min ≤ value ≤ max.
     void CheckRange(int id, int value, long long min, long long max) const;
+    // Limits of a pair of scales 0 % and 100 %.
+    struct CScaleLimits {
+        int nLow;
+        int nHigh;
+        int nMinSpan;
+    };
+    template <typename TypeRange>
+    static CScaleLimits LimitsOf(const TypeRange& range)
+    {
+        return {range.nMin, range.nMax, range.nMinSpan};
+    }
+    // Scale 0 % runs from the low limit up to scale 100 % less the minimum span, scale 100 % from
+    // scale 0 % plus that span up to the high limit; otherScale is the other scale of the pair.
+    void CheckScale(int id, int value, bool isScale0, int otherScale, const CScaleLimits& limits) const;
     // The same for a loop-test output of the channel, with the bounds in percent at two decimals.
     void CheckLoopTestRange(int value, int channel, int min, int max) const;
     // A 64-bit intermediate result limited to the range of int.
