@@ -198,9 +198,9 @@ protected:
     // An input scale as the device takes it (the temperature models send °C), and back.
     virtual int InputScaleToDevice(int channel, int value) const;
     virtual int InputScaleFromDevice(int channel, int deviceValue) const;
-    // Part 10. Per channel: live values and status, then the input type, input scales, output
-    // type and output scales, each only when the model has rows for it; then the model texts.
-    // Models with further live values extend it.
+    // Transfer part 10, the device information. Per channel: live values and status, the input
+    // type and input scales where the model has rows for them, the output type and output scales;
+    // then the model texts. Models with further live values extend it.
     virtual void ReadDeviceInformation(CCommInterface& comm);
     // A full transfer covers parts 0 … 4 that have rows in this model.
     bool HasPart(int part) const;
