@@ -8,6 +8,7 @@ build=${Z9_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${Z9_FUZZ_SECONDS:-60}
 targets=(config_file table_file language_file protocol)
 
+"$root/scripts/install-deps.sh" clang libclang-rt-14-dev
 stage_start=$(date +%s)
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DZ9_FUZZ=ON -DZ9_BUILD_TESTS=OFF \
     -DZ9_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo \

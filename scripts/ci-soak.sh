@@ -3,12 +3,13 @@
 # into its own build directory and runs it for about a minute; any report fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${Z9_SOAK_BUILD_DIR:-$root/build-soak}
+# The sanitizer stage's address/undefined build, so nothing is compiled twice.
+build=${Z9_SOAK_BUILD_DIR:-$root/build-asan}
 cycles=${Z9_SOAK_CYCLES:-1200}
 seed=${Z9_SOAK_SEED:-1}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZ9_SANITIZE=address,undefined -DZ9_BUILD_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DZ9_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" >/dev/null
 ninja -C "$build" -j"${Z9_JOBS:-$(nproc)}" z9soak
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

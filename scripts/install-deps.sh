@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; quiet when all are present.
+# Installs the Debian packages the build and the tests need, and any named as arguments;
+# quiet when all are present.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config
           libpugixml-dev libfmt-dev libserialport-dev libcli11-dev nlohmann-json3-dev
-          libgtest-dev libgmock-dev qt6-base-dev)
+          libgtest-dev libgmock-dev qt6-base-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
