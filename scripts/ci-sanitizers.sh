@@ -10,9 +10,9 @@ tsan_build=${Z9_TSAN_BUILD_DIR:-$root/build-tsan}
 jobs=${Z9_JOBS:-2}
 tsan_programs=(z9test_device z9test_e2e z9test_sim z9test_settings)
 
+# Unoptimised: the CLI's headers compile four times faster than at -O1, which outweighs the slower tests.
 configure() {  # build folder, sanitizers
-    cmake -S "$root" -B "$1" -G Ninja -DZ9_SANITIZE="$2" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" >/dev/null
+    cmake -S "$root" -B "$1" -G Ninja -DZ9_SANITIZE="$2" -DCMAKE_BUILD_TYPE=Debug >/dev/null
 }
 
 unit_test_programs() {

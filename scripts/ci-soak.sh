@@ -8,8 +8,7 @@ build=${Z9_SOAK_BUILD_DIR:-$root/build-asan}
 cycles=${Z9_SOAK_CYCLES:-1200}
 seed=${Z9_SOAK_SEED:-1}
 
-cmake -S "$root" -B "$build" -G Ninja -DZ9_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DZ9_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug >/dev/null
 ninja -C "$build" -j"${Z9_JOBS:-$(nproc)}" z9soak
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
