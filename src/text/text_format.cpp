@@ -4,6 +4,10 @@
 
 namespace {
 
+constexpr std::size_t kMaxFieldDigits = 3;
+// What may stand between a "%" and its conversion letter.
+constexpr std::string_view kSpecCharacters = "0123456789-+ #.*$hlLjzt";
+
 // "%1!s!" carries a type note after the insert number; the note never changes
 // how a text insert is written, so it is skipped.
 std::size_t SkipTypeNote(std::string_view pattern, std::size_t pos)
@@ -44,4 +48,23 @@ std::string FormatInserts(std::string_view pattern, std::initializer_list<std::s
         }
     }
     return out;
+}
+
+bool HasOversizedField(std::string_view pattern)
+{
+    bool inSpec = false;
+    std::size_t digits = 0;
+    for (const char c : pattern) {
+        if (!inSpec) {
+            inSpec = c == '%';
+            digits = 0;
+        } else if (c >= '0' && c <= '9') {
+            if (++digits > kMaxFieldDigits)
+                return true;
+        } else {
+            digits = 0;
+            inSpec = kSpecCharacters.find(c) != std::string_view::npos;
+        }
+    }
+    return false;
 }
