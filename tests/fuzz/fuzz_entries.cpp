@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,14 +113,24 @@ std::string Render(const CParBase& set)
 
 // ---- Configuration files ----
 
+// A new set of the model as rendered, computed once: rendering is most of a run's time.
+const std::string& FreshRender(int deviceId)
+{
+    static std::map<int, std::string> rendered;
+    auto it = rendered.find(deviceId);
+    if (it == rendered.end())
+        it = rendered.emplace(deviceId, Render(*NewSet(deviceId))).first;
+    return it->second;
+}
+
 void LoadIntoModel(int deviceId, const std::string& path)
 {
     const std::unique_ptr<CParBase> set = NewSet(deviceId);
-    const std::string before = Render(*set);
     try {
         set->LoadFromFile(path);
     } catch (const CPrivateException&) {
-        Require(Render(*set) == before, "a refused file changed the set of model " + std::to_string(deviceId));
+        Require(Render(*set) == FreshRender(deviceId),
+                "a refused file changed the set of model " + std::to_string(deviceId));
         return;
     }
     // What loaded must save and load again unchanged.
@@ -257,14 +268,19 @@ void ExchangeEachWay(std::string_view replies)
     Tolerating([&] { (void)comm.Transact("D\r"); });
 }
 
-void ReadModel(int deviceId, int part, std::string_view replies)
+void ReadPart(CParBase& set, int part, std::string_view replies)
 {
     const std::unique_ptr<CCommInterface> pComm = ConnectedTo(replies);
+    auto lock = pComm->Lock();
+    Tolerating([&] { set.ReadFromDevice(*pComm, part); });
+}
+
+// An upload and a device-information read, each answered from the start of the replies.
+void ReadModel(int deviceId, std::string_view replies)
+{
     const std::unique_ptr<CParBase> set = NewSet(deviceId);
-    {
-        auto lock = pComm->Lock();
-        Tolerating([&] { set->ReadFromDevice(*pComm, part); });
-    }
+    ReadPart(*set, -1, replies);
+    ReadPart(*set, PAR_GROUP_DEVICE_INFO, replies);
     (void)Render(*set);
 }
 
@@ -336,7 +352,6 @@ void FuzzProtocol(const uint8_t* data, size_t size)
     const std::string_view replies = AsText(data, size);
     ExchangeEachWay(replies);
     for (const int deviceId : kModelIds)
-        for (const int part : {-1, static_cast<int>(PAR_GROUP_DEVICE_INFO)})
-            ReadModel(deviceId, part, replies);
+        ReadModel(deviceId, replies);
     PollDevice(replies);
 }
