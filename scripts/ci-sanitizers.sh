@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Two sanitizer builds with gcc, each running its tests through ctest:
-#  - address,undefined: the core, the CLI, the simulator and every unit-test program;
+#  - address,undefined: the core, the CLI, the simulator, every unit-test and every GUI test program;
 #  - thread: the test programs that run worker threads (device, e2e, sim, settings).
 # Any sanitizer report fails the test it occurs in, and so this script.
 set -euo pipefail
@@ -22,6 +22,13 @@ unit_test_programs() {
     done
 }
 
+gui_test_programs() {
+    local source
+    for source in "$root"/tests/gui/*_test.cpp; do
+        [ -e "$source" ] && basename "$source" _test.cpp | sed 's/^/z9gui_/'
+    done
+}
+
 # A ctest pattern matching exactly the tests of the given (built) programs.
 tests_of() {  # build folder, programs…
     local build=$1 program suites
@@ -36,11 +43,12 @@ failed=0
 
 start=$(date +%s)
 configure "$asan_build" address,undefined
-mapfile -t asan_programs < <(unit_test_programs)
+mapfile -t asan_programs < <(unit_test_programs; gui_test_programs)
 ninja -C "$asan_build" -j"$jobs" z9rcfg-cli z9rsim "${asan_programs[@]}"
 echo "asan build took $(( $(date +%s) - start )) s"
 start=$(date +%s)
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
+    LSAN_OPTIONS=suppressions=$root/tests/gui/lsan.supp:print_suppressions=0 \
     ctest --test-dir "$asan_build" --output-on-failure -j"$jobs" || failed=1
 echo "asan tests took $(( $(date +%s) - start )) s"
 

@@ -1,0 +1,48 @@
+#include "views/message_box.h"
+
+#include "views/qt_text.h"
+
+namespace {
+
+MessageBoxHook& Hook()
+{
+    static MessageBoxHook hook;
+    return hook;
+}
+
+QMessageBox::Icon ToQtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+int ShowMessage(QWidget* parent, const std::string& text, MessageIcon icon, QMessageBox::StandardButtons buttons)
+{
+    if (Hook())
+        return Hook()(text, icon);
+    QMessageBox box(ToQtIcon(icon), QStringLiteral("Z9RCFG"), ToQString(text), buttons, parent);
+    return box.exec();
+}
+
+void ShowException(QWidget* parent, const std::exception& error)
+{
+    ShowMessage(parent, error.what(), MessageIcon::Error);
+}
+
+void SetMessageBoxHook(MessageBoxHook hook)
+{
+    Hook() = std::move(hook);
+}
