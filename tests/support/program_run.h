@@ -18,15 +18,26 @@ struct ProgramRun {
     std::string err;
 };
 
-// Runs a built program of this project to its end, capturing both output streams.
-inline ProgramRun RunProgram(const std::string& name, std::vector<std::string> arguments)
+// Where and with what environment a program runs; empty means as the test itself.
+struct ProgramPlace {
+    std::string directory;
+    std::vector<std::string> environment;
+};
+
+// Runs a program (by path) to its end, capturing both output streams.
+inline ProgramRun RunProgramAt(const std::string& program, std::vector<std::string> arguments,
+                               const ProgramPlace& place = {})
 {
-    const std::string program = std::string(Z9_BIN_DIR) + "/" + name;
     arguments.insert(arguments.begin(), program);
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environmentTexts = place.environment;
+    std::vector<char*> envp;
+    for (std::string& variable : environmentTexts)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
     char outPath[] = "/tmp/z9run_outXXXXXX";
     char errPath[] = "/tmp/z9run_errXXXXXX";
     const int outFd = mkstemp(outPath);
@@ -35,9 +46,12 @@ inline ProgramRun RunProgram(const std::string& name, std::vector<std::string> a
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+    if (!place.directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, place.directory.c_str());
     pid_t child = -1;
     ProgramRun run;
-    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(),
+                    place.environment.empty() ? environ : envp.data()) == 0) {
         int status = 0;
         waitpid(child, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -54,4 +68,11 @@ inline ProgramRun RunProgram(const std::string& name, std::vector<std::string> a
     run.out = slurp(outPath);
     run.err = slurp(errPath);
     return run;
+}
+
+// Runs a built program of this project to its end, capturing both output streams.
+inline ProgramRun RunProgram(const std::string& name, std::vector<std::string> arguments,
+                             const ProgramPlace& place = {})
+{
+    return RunProgramAt(std::string(Z9_BIN_DIR) + "/" + name, std::move(arguments), place);
 }
