@@ -154,8 +154,8 @@ private slots:
 
     void workerNotificationsArriveInOrderOnTheUiThread()
     {
+        CSource first, second;  // observables outlive the dialog that observes them
         CRecordingDialog dialog;
-        CSource first, second;
         dialog.Observe(first);
         dialog.Observe(second);
         std::thread worker([&] {
