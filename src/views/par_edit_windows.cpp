@@ -1,0 +1,111 @@
+#include "views/par_edit_windows.h"
+
+#include "views/edit_bitmap_combo_box.h"
+#include "views/edit_combo_box.h"
+#include "views/edit_text.h"
+#include "views/qt_text.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QRect>
+
+namespace {
+
+QRect ToQRect(const CRect& r)
+{
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+}  // namespace
+
+CParEditWindows::CParEditWindows()
+{
+    SetEditors(this);
+}
+
+CParEditWindows::~CParEditWindows()
+{
+    if (m_pList == nullptr)
+        return;
+    m_pText->Detach(this);
+    m_pChoice->Detach(this);
+    m_pBitmapChoice->Detach(this);
+    delete m_pText;
+    delete m_pChoice;
+    delete m_pBitmapChoice;
+}
+
+void CParEditWindows::CreateEditors(QAbstractScrollArea& list)
+{
+    m_pList = &list;
+    m_pChoice = new CEditComboBox(list);
+    m_pBitmapChoice = new CEditBitmapComboBox(list);
+    m_pText = new CEditText(list);
+    m_pChoice->Attach(this);
+    m_pBitmapChoice->Attach(this);
+    m_pText->Attach(this);
+}
+
+void CParEditWindows::HideEditors()
+{
+    if (m_pList == nullptr)
+        return;
+    m_bOpen = false;
+    const bool hadFocus = IsEditing() && m_pList->viewport()->isAncestorOf(QApplication::focusWidget());
+    m_pChoice->hidePopup();
+    m_pBitmapChoice->hidePopup();
+    // Hidden editors ignore their focus loss, so nothing is reported.
+    m_pChoice->hide();
+    m_pBitmapChoice->hide();
+    m_pText->hide();
+    if (hadFocus)
+        m_pList->setFocus(Qt::OtherFocusReason);
+}
+
+bool CParEditWindows::IsEditing() const
+{
+    return m_pList != nullptr && (m_pText->isVisible() || m_pChoice->isVisible() || m_pBitmapChoice->isVisible());
+}
+
+void CParEditWindows::SetItemName(const QString& name)
+{
+    m_pText->setAccessibleName(name);
+    m_pChoice->setAccessibleName(name);
+}
+
+void CParEditWindows::OpenTextEditor(const CRect& cell, const std::string& text, char32_t firstChar)
+{
+    m_pChoice->hide();
+    m_bOpen = true;
+    m_pText->Open(ToQRect(cell), ToQString(text), firstChar);
+}
+
+void CParEditWindows::OpenChoiceEditor(const CRect& cell, const std::vector<std::string>& entries, int selected)
+{
+    m_pText->hide();
+    QStringList texts;
+    for (const std::string& entry : entries)
+        texts.append(ToQString(entry));
+    m_bOpen = true;
+    m_pChoice->Open(ToQRect(cell), texts, selected);
+}
+
+void CParEditWindows::Update(CObservable* source)
+{
+    if (!m_bOpen)
+        return;
+    if (source == m_pText) {
+        Text = ToStdString(m_pText->text());
+        Result = m_pText->IsCommitted() ? ResultText : ResultNone;
+        MoveCode = m_pText->IsCommitted() ? m_pText->MoveCode() : MoveStay;
+    } else if (source == m_pChoice || source == m_pBitmapChoice) {
+        const CEditComboBox* choice = source == m_pChoice ? m_pChoice : m_pBitmapChoice;
+        ChoiceIndex = choice->currentIndex();
+        MoveCode = MoveStay;
+        Result = choice->IsCommitted() ? ResultChoice : ResultNone;
+    } else {
+        return;
+    }
+    m_bOpen = false;
+    NotifyObservers();
+}
