@@ -358,7 +358,7 @@ const char* const kRequiredKeys[] = {
     "gui/134/0", "gui/134/2", "gui/135/0", "gui/135/1", "gui/135/2", "gui/135/1087",
     "gui/139/1065", "gui/139/1064", "gui/139/1086", "gui/139/1075", "gui/139/1076", "gui/139/1067",
     "gui/140/1077", "gui/140/1039", "gui/140/1040", "gui/140/1041",
-    "gui/141/0", "gui/141/1", "gui/141/2", "gui/141/1029", "gui/141/1030", "gui/158/1055",
+    "gui/141/0", "gui/141/1", "gui/141/2", "gui/141/1029", "gui/141/1030", "gui/158/1055", "gui/134/1056",
     "message/IDS_MSG_OFFLINE", "message/IDS_MSG_DISCONNECT", "message/IDS_MSG_UPLOAD", "message/IDS_MSG_DOWNLOAD",
     "message/IDS_MSG_CANNOT_OPEN_COM", "message/IDS_MSG_COM_PERMISSION", "message/IDS_MSG_CANNOT_COM_SETTING",
     "message/IDS_MSG_GICOMMAND_NOT_RESPONDING", "message/IDS_MSG_INVALID_G_RESPONSE",
