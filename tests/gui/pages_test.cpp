@@ -1,8 +1,6 @@
 // The pages that host parameter lists and the fixed-I/O notice: what they show in each
 // language, the group command button's rules, and that hiding or Escape closes an entry.
 
-#include "gui_test_support.h"
-#include "sim_device.h"
 #include "views_test_support.h"
 
 #include "text/resource_database.h"
@@ -60,26 +58,6 @@ struct FakeTableDialog : ITableDialogHook {
     void* parent = nullptr;
 };
 
-// A device-side page showing one group of a set read from a simulated Z9RXV.
-struct DeviceSide {
-    explicit DeviceSide(int group) : device("Z9RXV"), set(NewSet(DEVICE_TYPE_V))
-    {
-        set->SetDeviceBound(true);
-        set->ReadFromDevice(device.Comm(), group);
-        CParameterListCtrl& list = *FindCtrl<CParameterListCtrl>(&page, CDeviceSummaryPage::ListId);
-        list.SetParameterSet(set.get());
-        list.SetGroup(group);
-        list.SetDeviceLink(&device.Comm());
-        list.SetLocked(group == PAR_GROUP_DEVICE_INFO);
-        list.Refresh();
-        page.resize(page.sizeHint());
-    }
-
-    CSimDevice device;
-    std::unique_ptr<CParBase> set;
-    CDeviceSummaryPage page;
-};
-
 }  // namespace
 
 class PagesTest : public QObject {
@@ -125,17 +103,16 @@ void PagesTest::channelPageShowsTheDevicesSettings()
 void PagesTest::filePageShowsEachGroup()
 {
     UseLanguageOfRow();
-    std::unique_ptr<CParBase> set = NewSet(DEVICE_TYPE_V);
-    CInputSettingPage page;
-    page.resize(page.sizeHint());
-    page.ShowGroup(set.get(), PAR_GROUP_CHANNEL1);
+    FileSide side(DEVICE_TYPE_V, PAR_GROUP_CHANNEL1);
+    CInputSettingPage& page = side.page;
+    CParBase* set = side.set.get();
     QVERIFY(ShowActive(page));
     CParameterListCtrl& list = *FindCtrl<CParameterListCtrl>(&page, CInputSettingPage::ListId);
     CheckCaptionsLanguage(list);
     GuiTest::SaveShot(&page, "list-file");
 
     set->SetValue(kLinearisation1, 1, true);
-    page.ShowGroup(set.get(), PAR_GROUP_TABLE1);
+    page.ShowGroup(set, PAR_GROUP_TABLE1);
     CheckCaptionsLanguage(list);
     auto* button = FindCtrl<QPushButton>(&page, CInputSettingPage::GroupButtonId);
     QCOMPARE(button->text(), ToQString(g_pResourceDatabase->GetText("IDS_UTILITY_TABLE_FILE")));
@@ -146,17 +123,16 @@ void PagesTest::filePageShowsEachGroup()
 void PagesTest::tableButtonFollowsTheGroup()
 {
     GuiTest::UseLanguage(GuiTest::Lang::English);
-    std::unique_ptr<CParBase> set = NewSet(DEVICE_TYPE_V);
-    CInputSettingPage page;
-    page.resize(page.sizeHint());
-    page.ShowGroup(set.get(), PAR_GROUP_CHANNEL1);
+    FileSide side(DEVICE_TYPE_V, PAR_GROUP_CHANNEL1);
+    CInputSettingPage& page = side.page;
+    CParBase* set = side.set.get();
     QVERIFY(ShowActive(page));
     CParameterListCtrl& list = page.List();
     auto* button = FindCtrl<QPushButton>(&page, CInputSettingPage::GroupButtonId);
     QVERIFY(button->isHidden());
     const int fullBottom = list.geometry().bottom();
 
-    page.ShowGroup(set.get(), PAR_GROUP_TABLE1);
+    page.ShowGroup(set, PAR_GROUP_TABLE1);
     QVERIFY(button->isVisible());
     QVERIFY(!button->isEnabled());  // linearisation is off
     QVERIFY(list.geometry().bottom() < button->y() - 4);
@@ -164,7 +140,7 @@ void PagesTest::tableButtonFollowsTheGroup()
     QVERIFY(ShowsWholeRows(list));
     QCOMPARE(button->geometry().bottom(), page.height() - 1 - DialogUnitsY(&page, 3));
 
-    page.ShowGroup(set.get(), PAR_GROUP_CHANNEL2);
+    page.ShowGroup(set, PAR_GROUP_CHANNEL2);
     QVERIFY(button->isHidden());
     QVERIFY(ShowsWholeRows(list));
     QVERIFY(list.geometry().bottom() <= button->geometry().bottom());
@@ -172,7 +148,7 @@ void PagesTest::tableButtonFollowsTheGroup()
     QCOMPARE(list.geometry().bottom(), fullBottom);
 
     set->SetValue(kLinearisation1 + 1000, 1, true);
-    page.ShowGroup(set.get(), PAR_GROUP_TABLE2);
+    page.ShowGroup(set, PAR_GROUP_TABLE2);
     QVERIFY(button->isVisible());
     QVERIFY(button->isEnabled());
 }
@@ -180,18 +156,14 @@ void PagesTest::tableButtonFollowsTheGroup()
 void PagesTest::switchingLinearisationOnEnablesTheButtonAtOnce()
 {
     GuiTest::UseLanguage(GuiTest::Lang::English);
-    std::unique_ptr<CParBase> set = NewSet(DEVICE_TYPE_V);
-    CInputSettingPage page;
-    page.resize(page.sizeHint());
-    page.ShowGroup(set.get(), PAR_GROUP_TABLE1);
+    FileSide side(DEVICE_TYPE_V, PAR_GROUP_TABLE1);
+    CInputSettingPage& page = side.page;
+    CParBase* set = side.set.get();
     QVERIFY(ShowActive(page));
     CParameterListCtrl& list = page.List();
     auto* button = FindCtrl<QPushButton>(&page, CInputSettingPage::GroupButtonId);
     QVERIFY(!button->isEnabled());
-    const int row = RowOfItem(list, kLinearisation1);
-    ClickCell(list, row, 2);
-    CEditComboBox& combo = ChoiceEditor(list);
-    QVERIFY(combo.view()->isVisible());
+    CEditComboBox& combo = ClickDropDown(list, RowOfItem(list, kLinearisation1));
     combo.view()->setCurrentIndex(combo.model()->index(1, 0));
     QTest::keyClick(combo.view(), Qt::Key_Return);
     QCOMPARE(set->GetValue(kLinearisation1), 1);
@@ -205,11 +177,11 @@ void PagesTest::tableButtonRunsTheTableDialog()
     GuiTest::UseLanguage(GuiTest::Lang::English);
     FakeTableDialog dialog;
     CParBase::SetTableDialogHook(&dialog);
-    std::unique_ptr<CParBase> set = NewSet(DEVICE_TYPE_V);
+    FileSide side(DEVICE_TYPE_V, PAR_GROUP_CHANNEL1);
+    CInputSettingPage& page = side.page;
+    CParBase* set = side.set.get();
     set->SetValue(kLinearisation1, 1, true);
-    CInputSettingPage page;
-    page.resize(page.sizeHint());
-    page.ShowGroup(set.get(), PAR_GROUP_TABLE1);
+    page.ShowGroup(set, PAR_GROUP_TABLE1);
     QVERIFY(ShowActive(page));
     QTest::mouseClick(FindCtrl<QPushButton>(&page, CInputSettingPage::GroupButtonId), Qt::LeftButton);
     CParBase::SetTableDialogHook(nullptr);
@@ -243,10 +215,9 @@ void PagesTest::hidingADevicePageClosesItsEditor()
 void PagesTest::escapeClosesTheEditorAndKeepsThePage()
 {
     GuiTest::UseLanguage(GuiTest::Lang::English);
-    std::unique_ptr<CParBase> set = NewSet(DEVICE_TYPE_V);
-    CInputSettingPage page;
-    page.resize(page.sizeHint());
-    page.ShowGroup(set.get(), PAR_GROUP_CHANNEL1);
+    FileSide side(DEVICE_TYPE_V, PAR_GROUP_CHANNEL1);
+    CInputSettingPage& page = side.page;
+    CParBase* set = side.set.get();
     QVERIFY(ShowActive(page));
     CParameterListCtrl& list = page.List();
     const int row = FirstRowOfKind(list, PAR_KIND_TEXT);

@@ -1,8 +1,6 @@
 // The parameter list and its in-place editors, driven as a user would: clicks, typing, Enter,
 // Up, Down and Escape on real widgets, found by their control ids.
 
-#include "gui_test_support.h"
-#include "sim_device.h"
 #include "views_test_support.h"
 
 #include "text/resource_database.h"
@@ -25,20 +23,6 @@ const QColor kGreen(100, 255, 150);
 const QColor kYellow(255, 255, 180);
 constexpr int kFilterTime = 8;  // a text item of channel 1, 0 or 1 … 30
 
-// A file-side page with a set of one model, shown and active.
-struct FileSide {
-    explicit FileSide(int model = DEVICE_TYPE_V, int group = PAR_GROUP_CHANNEL1) : set(NewSet(model))
-    {
-        page.resize(page.sizeHint());
-        page.ShowGroup(set.get(), group);
-        list = FindCtrl<CParameterListCtrl>(&page, CInputSettingPage::ListId);
-    }
-
-    std::unique_ptr<CParBase> set;
-    CInputSettingPage page;
-    CParameterListCtrl* list = nullptr;
-};
-
 // Collects the texts of the message boxes that would have been shown.
 struct Messages {
     Messages()
@@ -52,6 +36,14 @@ struct Messages {
 
     std::vector<std::string> texts;
 };
+
+// Types text into the device-side filter time with an empty exchange log.
+void StartEntry(DeviceSide& side, const char* text)
+{
+    side.device.ClearLog();
+    SelectRow(*side.list, RowOfItem(*side.list, kFilterTime));
+    Type(*side.list, text);
+}
 
 // Counts the notifications of the list after applied edits.
 struct Counter : CObserver {
@@ -300,10 +292,7 @@ void ParameterListTest::dropDownChoiceCommits()
     const int row = FirstRowOfKind(list, PAR_KIND_LIST);
     const int id = list.ItemIdOfRow(row);
     const int before = side.set->GetValue(id);
-    ClickCell(list, row, 2);
-    CEditComboBox& combo = ChoiceEditor(list);
-    QVERIFY(combo.isVisible());
-    QVERIFY(combo.view()->isVisible());
+    CEditComboBox& combo = ClickDropDown(list, row);
     QCOMPARE(combo.currentIndex(), before);
     QCOMPARE(combo.itemText(0), ToQString(side.set->FormatValue(id, 0, false)));
     QVERIFY(combo.count() > before + 1);
@@ -321,13 +310,10 @@ void ParameterListTest::dropDownClosedWithoutChoiceCancels()
     FileSide side;
     QVERIFY(ShowActive(side.page));
     CParameterListCtrl& list = *side.list;
-    const int row = FirstRowOfKind(list, PAR_KIND_LIST);
-    const int id = list.ItemIdOfRow(row);
+    const int id = list.ItemIdOfRow(FirstRowOfKind(list, PAR_KIND_LIST));
     const int before = side.set->GetValue(id);
-    ClickCell(list, row, 2);
-    CEditComboBox& combo = ChoiceEditor(list);
-    QVERIFY(combo.view()->isVisible());
-    QVERIFY(combo.isVisible());  // opening its own list does not close the editor
+    // Opening its own list (which takes the focus) leaves the editor open.
+    CEditComboBox& combo = ClickDropDown(list, FirstRowOfKind(list, PAR_KIND_LIST));
     QTest::keyClick(combo.view(), Qt::Key_Down);
     QTest::keyClick(combo.view(), Qt::Key_Escape);
     QCoreApplication::processEvents();
@@ -444,32 +430,22 @@ void ParameterListTest::toolTipsAreCutAt79Characters()
 
 void ParameterListTest::deviceSideCommitWritesTheItemAtOnce()
 {
-    CSimDevice device("Z9RXV");
-    std::unique_ptr<CParBase> set = NewSet(DEVICE_TYPE_V);
-    set->SetDeviceBound(true);
-    set->ReadFromDevice(device.Comm(), PAR_GROUP_CHANNEL1);
-    CDeviceSummaryPage page;
-    CParameterListCtrl& list = *FindCtrl<CParameterListCtrl>(&page, CDeviceSummaryPage::ListId);
-    list.SetParameterSet(set.get());
-    list.SetGroup(PAR_GROUP_CHANNEL1);
-    list.SetDeviceLink(&device.Comm());
-    list.SetLocked(false);
-    list.Refresh();
-    QVERIFY(ShowActive(page));
+    DeviceSide side(PAR_GROUP_CHANNEL1);
+    CSimDevice& device = side.device;
+    CParameterListCtrl& list = *side.list;
+    QVERIFY(ShowActive(side.page));
 
-    device.ClearLog();
-    SelectRow(list, RowOfItem(list, kFilterTime));
-    Type(list, "7");
+    StartEntry(side, "7");
     QTest::keyClick(&TextEditor(list), Qt::Key_Return);
     QCOMPARE(device.Commands(), (std::vector<std::string>{"I79", "D7"}));
     QCOMPARE(device.Link().Numbers(0, 79), std::vector<int>{7});
-    QCOMPARE(CellText(list, RowOfItem(list, kFilterTime), 2), ToQString(Stored(*set, kFilterTime)));
+    QCOMPARE(CellText(list, RowOfItem(list, kFilterTime), 2), ToQString(Stored(*side.set, kFilterTime)));
 
     // Enter on the list opens the entry again; Enter with the text unchanged writes it again.
     device.ClearLog();
     QTest::keyClick(&list, Qt::Key_Return);
     QVERIFY(TextEditor(list).isVisible());
-    GuiTest::SaveShot(&page, "list-editing");
+    GuiTest::SaveShot(&side.page, "list-editing");
     QTest::keyClick(&TextEditor(list), Qt::Key_Return);
     QCOMPARE(device.Commands(), (std::vector<std::string>{"I79", "D7"}));
 }
@@ -477,23 +453,13 @@ void ParameterListTest::deviceSideCommitWritesTheItemAtOnce()
 void ParameterListTest::deviceSideRejectionWritesNothing()
 {
     Messages messages;
-    CSimDevice device("Z9RXV");
-    std::unique_ptr<CParBase> set = NewSet(DEVICE_TYPE_V);
-    set->SetDeviceBound(true);
-    set->ReadFromDevice(device.Comm(), PAR_GROUP_CHANNEL1);
-    CDeviceSummaryPage page;
-    CParameterListCtrl& list = page.List();
-    list.SetParameterSet(set.get());
-    list.SetGroup(PAR_GROUP_CHANNEL1);
-    list.SetDeviceLink(&device.Comm());
-    list.SetLocked(false);
-    list.Refresh();
-    QVERIFY(ShowActive(page));
+    DeviceSide side(PAR_GROUP_CHANNEL1);
+    CSimDevice& device = side.device;
+    CParameterListCtrl& list = *side.list;
+    QVERIFY(ShowActive(side.page));
 
     const std::vector<int> stored = device.Link().Numbers(0, 79);
-    device.ClearLog();
-    SelectRow(list, RowOfItem(list, kFilterTime));
-    Type(list, "31");
+    StartEntry(side, "31");
     QTest::keyClick(&TextEditor(list), Qt::Key_Return);
     QCOMPARE(messages.texts.size(), std::size_t{1});
     QVERIFY(device.Commands().empty());
@@ -502,20 +468,12 @@ void ParameterListTest::deviceSideRejectionWritesNothing()
 
 void ParameterListTest::emptyingADeviceListClosesItsEditor()
 {
-    CSimDevice device("Z9RXV");
-    std::unique_ptr<CParBase> set = NewSet(DEVICE_TYPE_V);
-    CDeviceSummaryPage page;
-    CParameterListCtrl& list = page.List();
-    list.SetParameterSet(set.get());
-    list.SetGroup(PAR_GROUP_CHANNEL1);
-    list.SetDeviceLink(&device.Comm());
-    list.SetLocked(false);
-    list.Refresh();
-    QVERIFY(ShowActive(page));
+    DeviceSide side(PAR_GROUP_CHANNEL1);
+    CSimDevice& device = side.device;
+    CParameterListCtrl& list = *side.list;
+    QVERIFY(ShowActive(side.page));
 
-    device.ClearLog();
-    SelectRow(list, RowOfItem(list, kFilterTime));
-    Type(list, "7");
+    StartEntry(side, "7");
     CEditText& editor = TextEditor(list);
     QVERIFY(editor.isVisible());
     list.Clear();

@@ -4,10 +4,15 @@
 // editors the focus, and reading a list's cells as the user sees them.
 
 #include "gui_test_support.h"
+#include "sim_device.h"
+
 #include "model/device_type.h"
 #include "model/par_base.h"
 #include "views/edit_combo_box.h"
 #include "views/edit_text.h"
+#include "views/ctrl_id.h"
+#include "views/device_summary_page.h"
+#include "views/input_setting_page.h"
 #include "views/parameter_list_ctrl.h"
 
 #include <QAbstractItemView>
@@ -131,6 +136,52 @@ inline int FirstRowOfKind(const CParameterListCtrl& list, int kind)
             return row;
     }
     return -1;
+}
+
+// A file-side page over a fresh set of one model, at its natural size.
+struct FileSide {
+    explicit FileSide(int model = DEVICE_TYPE_V, int group = PAR_GROUP_CHANNEL1) : set(NewSet(model))
+    {
+        page.resize(page.sizeHint());
+        page.ShowGroup(set.get(), group);
+        list = FindCtrl<CParameterListCtrl>(&page, CInputSettingPage::ListId);
+    }
+
+    std::unique_ptr<CParBase> set;
+    CInputSettingPage page;
+    CParameterListCtrl* list = nullptr;
+};
+
+// A device-side page showing one group of a set read from a simulated Z9RXV through the
+// list's device link; unlocked except for the device information.
+struct DeviceSide {
+    explicit DeviceSide(int group) : device("Z9RXV"), set(NewSet(DEVICE_TYPE_V))
+    {
+        set->SetDeviceBound(true);
+        set->ReadFromDevice(device.Comm(), group);
+        list = FindCtrl<CParameterListCtrl>(&page, CDeviceSummaryPage::ListId);
+        list->SetParameterSet(set.get());
+        list->SetGroup(group);
+        list->SetDeviceLink(&device.Comm());
+        list->SetLocked(group == PAR_GROUP_DEVICE_INFO);
+        list->Refresh();
+        page.resize(page.sizeHint());
+    }
+
+    CSimDevice device;
+    std::unique_ptr<CParBase> set;
+    CDeviceSummaryPage page;
+    CParameterListCtrl* list = nullptr;
+};
+
+// Clicks the value cell of row and checks that the drop-down opened there, with its list down.
+inline CEditComboBox& ClickDropDown(CParameterListCtrl& list, int row)
+{
+    ClickCell(list, row, 2);
+    CEditComboBox& combo = ChoiceEditor(list);
+    if (!combo.isVisible() || !combo.view()->isVisible())
+        qFatal("the drop-down did not open on row %d", row);
+    return combo;
 }
 
 }  // namespace ViewsTest
