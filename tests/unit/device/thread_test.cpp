@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -107,6 +109,33 @@ TEST_F(ThreadTest, DownloadProgressCanBeFollowedFromAnotherThread)
     EXPECT_FALSE(m_pThread->Error());
     EXPECT_EQ(Device().GetProgress(), 100);
     EXPECT_EQ(m_device.link.Numbers(0, 79), std::vector<int>{4});
+}
+
+// The window thread hands requests over while the worker polls and writes: the device ends up
+// with the newest values, and the shared request is only touched under its lock.
+TEST_F(ThreadTest, AdjustmentRequestsHandedOverDuringPollsEndWithTheNewestValues)
+{
+    constexpr int kSteps = 200;
+    constexpr int kPollEvery = 20;
+    Device().m_nFocusPart = 4;  // every poll re-reads the adjustment
+    for (int step = 1; step <= kSteps; ++step) {
+        CAdjustInfo request;
+        request.m_nInputChannels = request.m_nOutputChannels = 2;
+        request.m_nInputZero = {100 * step, -100 * step};
+        request.m_nOutputZero = {10 * step, -10 * step};
+        request.m_nOutputSpan = {1000000 - step, 1000000 + step};
+        m_pThread->SetAdjustRequest(request);
+        m_pThread->PostCommand(CDeviceInterfaceThread::COMMAND_WRITE_ADJUSTMENT);
+        if (step % kPollEvery == 0)
+            m_pThread->PostCommand(CDeviceInterfaceThread::COMMAND_POLL);
+    }
+    ASSERT_TRUE(m_waiter.WaitFor(kSteps / kPollEvery));
+    EXPECT_EQ(m_device.link.Numbers(0, 80).front(), 100 * kSteps);
+    EXPECT_EQ(m_device.link.Numbers(1, 80).front(), -100 * kSteps);
+    EXPECT_EQ(m_device.link.Numbers(0, 82), std::vector<int>{10 * kSteps});
+    EXPECT_EQ(m_device.link.Numbers(1, 83), std::vector<int>{1000000 + kSteps});
+    // The last poll ran after every write, so it read what they left.
+    EXPECT_EQ(Device().m_adjust.m_nOutputZero, (std::array<int, 2>{10 * kSteps, -10 * kSteps}));
 }
 
 TEST_F(ThreadTest, StopWhilePollWaitsForASilentDeviceEndsInTime)
