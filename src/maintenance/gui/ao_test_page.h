@@ -1,0 +1,55 @@
+#pragma once
+
+#include "maintenance/gui/page_controls.h"
+
+#include <QWidget>
+
+#include <string>
+
+class CCommInterface;
+class CParBase;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The loop test page: fixes the device's I/O and drives each output channel to a chosen
+// percentage, or returns the device to normal operation. Buttons send their commands
+// themselves under the protocol lock; a value accepted by Set goes out at the next poll,
+// and only while the device still reports fixed I/O.
+class CAOTestPage : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kDialogId = 139;
+
+    CAOTestPage(CCommInterface& comm, QWidget* parent = nullptr);
+
+    // Each poll, with the device's parameter set (a new DC-input set without a device); the
+    // set is only read during the call.
+    void UpdateFromParameters(const CParBase& parameters);
+    // Set: also what Enter in the value field does.
+    void OnSet();
+
+private:
+    void OnFixed();
+    void OnNormal();
+    void OnChannel(int channel);
+    void WriteMode(const char* mode);
+    void WritePending(const CParBase& parameters);
+    // The selected channel's present loop test output, as percent text with two decimals.
+    std::string ReadLoopTestValue();
+    void ShowDeviceValue();
+
+    CCommInterface& m_comm;
+    QGroupBox* m_pGroup = nullptr;
+    QPushButton* m_pFixed = nullptr;
+    QPushButton* m_pNormal = nullptr;
+    QPushButton* m_pSet = nullptr;
+    QLineEdit* m_pValue = nullptr;
+    QLabel* m_pUnit = nullptr;
+    ChannelRadios m_radios{};
+    int m_nOutputChannel = 0;
+    bool m_bPending = false;
+    int m_nValue = 0;  // percent × 10000
+};

@@ -1,0 +1,254 @@
+#include "maintenance/gui/calib_input_page.h"
+
+#include "device/comm_interface.h"
+#include "text/number_text.h"
+#include "text/resource_database.h"
+#include "views/dialog_units.h"
+#include "views/gui_texts.h"
+#include "views/message_box.h"
+#include "views/qt_text.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <initializer_list>
+
+namespace {
+
+enum Ctrl {
+    IDC_START_INPUT = 1018,
+    IDC_INPUT_0 = 1019,
+    IDC_INPUT_100 = 1020,
+    IDC_SET_INPUT = 1021,
+    IDC_CANCEL_INPUT = 1022,
+    IDC_START_OUTPUT = 1023,
+    IDC_OUTPUT_0 = 1024,
+    IDC_OUTPUT_100 = 1025,
+    IDC_SET_OUTPUT = 1026,
+    IDC_CANCEL_OUTPUT = 1027,
+    IDC_INPUT_CH1 = 1075,
+    IDC_INPUT_CH2 = 1076,
+    IDC_OUTPUT_CH1 = 1077,
+    IDC_INPUT_GROUP = 1084,
+    IDC_OUTPUT_GROUP = 1085,
+    IDC_INPUT_0_VALUE = 1088,
+    IDC_INPUT_100_VALUE = 1089,
+    IDC_OUTPUT_0_VALUE = 1090,
+    IDC_OUTPUT_100_VALUE = 1091,
+    IDC_OUTPUT_CH2 = 1092,
+};
+
+constexpr int kInputCalibrationItem = 98;
+constexpr int kOutputCalibrationItem = 99;
+constexpr int kInputModeBit = 0x4;
+constexpr int kOutputModeBit = 0x8;
+constexpr int kAngleInputType = 12;
+
+QLabel* MakeValueText(QWidget* parent, int id)
+{
+    auto* label = MakeCtrl<QLabel>(parent, id);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setMinimumWidth(DialogUnitsX(parent, 56));
+    return label;
+}
+
+// Keeps the template caption when the language file has no text for the key.
+void SetCaption(QPushButton* button, const char* key)
+{
+    const std::string text = g_pResourceDatabase->GetText(key);
+    if (!text.empty())
+        button->setText(ToQString(text));
+}
+
+}  // namespace
+
+struct CCalibInputPage::GroupSpec {
+    int groupId;
+    const char* title;
+    int ch1Id, ch2Id, startId, capture0Id, capture100Id, cancelId, setId, value0Id, value100Id;
+};
+
+CCalibInputPage::CCalibInputPage(CCommInterface& comm, QWidget* parent)
+    : QWidget(parent),
+      m_comm(comm),
+      m_input(CalibDirection::Input, kInputCalibrationItem, kInputModeBit),
+      m_output(CalibDirection::Output, kOutputCalibrationItem, kOutputModeBit)
+{
+    SetDialogId(this, kDialogId);
+    static constexpr GroupSpec kInput{IDC_INPUT_GROUP,  "Input Range.",     IDC_INPUT_CH1,    IDC_INPUT_CH2,
+                                      IDC_START_INPUT,  IDC_INPUT_0,        IDC_INPUT_100,    IDC_CANCEL_INPUT,
+                                      IDC_SET_INPUT,    IDC_INPUT_0_VALUE,  IDC_INPUT_100_VALUE};
+    static constexpr GroupSpec kOutput{IDC_OUTPUT_GROUP, "Output Range.",    IDC_OUTPUT_CH1,   IDC_OUTPUT_CH2,
+                                       IDC_START_OUTPUT, IDC_OUTPUT_0,       IDC_OUTPUT_100,   IDC_CANCEL_OUTPUT,
+                                       IDC_SET_OUTPUT,   IDC_OUTPUT_0_VALUE, IDC_OUTPUT_100_VALUE};
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MakeGroup(kInput, m_input));
+    layout->addWidget(MakeGroup(kOutput, m_output));
+    layout->addStretch();
+    ApplyGuiTexts(kDialogId, this);
+    Connect(m_input);
+    Connect(m_output);
+    SetPageSize(this, 229, 173);
+    UpdateFromCalibInfo(CCalibInfo{});
+}
+
+QWidget* CCalibInputPage::MakeGroup(const GroupSpec& spec, Direction& d)
+{
+    auto* group = MakeCtrl<QGroupBox>(this, spec.groupId, spec.title);
+    d.radios = MakeChannelRadios(group, spec.ch1Id, spec.ch2Id);
+    d.start = MakeCtrl<QPushButton>(group, spec.startId, "Start Setting.");
+    d.capture0 = MakeCtrl<QPushButton>(group, spec.capture0Id, "0% Range.");
+    d.capture100 = MakeCtrl<QPushButton>(group, spec.capture100Id, "100% Range.");
+    d.cancel = MakeCtrl<QPushButton>(group, spec.cancelId, "Cancel.");
+    d.set = MakeCtrl<QPushButton>(group, spec.setId, "Set.");
+    d.value0 = MakeValueText(group, spec.value0Id);
+    d.value100 = MakeValueText(group, spec.value100Id);
+    SetValueButtonsEnabled(d, false);
+
+    auto* grid = new QGridLayout(group);
+    auto* top = new QHBoxLayout;
+    top->addWidget(d.radios.ch1);
+    top->addWidget(d.radios.ch2);
+    top->addStretch();
+    top->addWidget(d.start);
+    grid->addLayout(top, 0, 0, 1, 2);
+    grid->addWidget(d.capture0, 1, 0);
+    grid->addWidget(d.value0, 1, 1);
+    grid->addWidget(d.capture100, 2, 0);
+    grid->addWidget(d.value100, 2, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(d.cancel);
+    bottom->addWidget(d.set);
+    grid->addLayout(bottom, 3, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    return group;
+}
+
+void CCalibInputPage::Connect(Direction& d)
+{
+    // The shown values follow the new channel at the next poll.
+    connect(d.radios.ch1, &QRadioButton::clicked, this, [&d] { d.channel = 0; });
+    connect(d.radios.ch2, &QRadioButton::clicked, this, [&d] { d.channel = 1; });
+    connect(d.start, &QPushButton::clicked, this, [this, &d] { OnStart(d); });
+    connect(d.capture0, &QPushButton::clicked, this, [this, &d] { OnCapture(d, "L"); });
+    connect(d.capture100, &QPushButton::clicked, this, [this, &d] { OnCapture(d, "H"); });
+    connect(d.cancel, &QPushButton::clicked, this, [this, &d] { RunGuarded(this, [&] { Finish(d, "D"); }); });
+    connect(d.set, &QPushButton::clicked, this, [this, &d] { OnSet(d); });
+}
+
+void CCalibInputPage::UpdateFromCalibInfo(const CCalibInfo& record)
+{
+    m_record = record;
+    Refresh(m_input, record.m_bInputValid, record.m_nInput0, record.m_nInput100, record.m_nInputDecimals);
+    Refresh(m_output, record.m_bOutputValid, record.m_nOutput0, record.m_nOutput100, record.m_nOutputDecimals);
+    SetChannelRadiosShown(m_input.radios, record.m_nInputChannels != 1);
+    SetChannelRadiosShown(m_output.radios, record.m_nOutputChannels != 1);
+    const bool angle = record.m_nModelType == kAngleInputType;
+    SetCaption(m_input.capture0, angle ? "IDS_CALIB_INPUT0_S" : "IDS_CALIB_INPUT0");
+    SetCaption(m_input.capture100, angle ? "IDS_CALIB_INPUT100_S" : "IDS_CALIB_INPUT100");
+}
+
+void CCalibInputPage::Refresh(Direction& d, bool valuesRead, const std::array<int, 2>& values0,
+                              const std::array<int, 2>& values100, const std::array<int, 2>& decimals)
+{
+    const CCalibSequence::View view = d.sequence.Update(InMode(d), isEnabled(), valuesRead);
+    const int c = d.channel;
+    d.value0->setText(view.busy ? ToQString(FormatFixed(values0[c], decimals[c])) : QString());
+    d.value100->setText(view.busy ? ToQString(FormatFixed(values100[c], decimals[c])) : QString());
+    const bool mayStart = view.idle && !d.sequence.Started();
+    SetChannelRadiosEnabled(d.radios, mayStart);
+    d.start->setEnabled(mayStart);
+    SetValueButtonsEnabled(d, view.busy && view.fresh);
+}
+
+bool CCalibInputPage::InMode(const Direction& d) const
+{
+    return (m_record.m_nStatus[d.channel] & d.modeBit) != 0;
+}
+
+void CCalibInputPage::SetValueButtonsEnabled(const Direction& d, bool enabled)
+{
+    for (QPushButton* button : {d.capture0, d.capture100, d.cancel, d.set})
+        button->setEnabled(enabled);
+}
+
+void CCalibInputPage::Exchange(const Direction& d, const char* letter)
+{
+    auto lock = m_comm.Lock();
+    m_comm.SelectChannel(d.channel + 1);
+    m_comm.WriteItem(d.item, letter);
+}
+
+void CCalibInputPage::OnStart(Direction& d)
+{
+    SetChannelRadiosEnabled(d.radios, false);
+    d.start->setEnabled(false);
+    d.sequence.Start();
+    RunGuarded(this, [&] { Exchange(d, "M"); });
+}
+
+void CCalibInputPage::OnCapture(Direction& d, const char* letter)
+{
+    SetValueButtonsEnabled(d, false);
+    RunGuarded(this, [&] {
+        Exchange(d, letter);
+        d.sequence.Capture();
+    });
+}
+
+void CCalibInputPage::OnSet(Direction& d)
+{
+    RunGuarded(this, [&] {
+        CheckCapturedRange(m_record, d.which, d.channel, ToStdString(d.capture0->text()),
+                           ToStdString(d.capture100->text()));
+        Finish(d, "R");
+    });
+}
+
+void CCalibInputPage::Finish(Direction& d, const char* letter)
+{
+    SetValueButtonsEnabled(d, false);
+    d.value0->clear();
+    d.value100->clear();
+    d.sequence.Finish();
+    Exchange(d, letter);
+}
+
+void CCalibInputPage::CancelRunning()
+{
+    if (!m_comm.m_bPortOpen)
+        return;
+    for (Direction* d : {&m_input, &m_output}) {
+        if (!d->sequence.NeedsCancel(InMode(*d)))
+            continue;
+        try {
+            Finish(*d, "D");
+        } catch (const std::exception&) {
+            // Not shown: the user has moved on, and the next poll shows what the device does.
+        }
+    }
+}
+
+void CCalibInputPage::hideEvent(QHideEvent* event)
+{
+    // A minimised window hides spontaneously; the user has not left the page then.
+    if (!event->spontaneous())
+        CancelRunning();
+    QWidget::hideEvent(event);
+}
+
+void CCalibInputPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        CancelRunning();
+    QWidget::changeEvent(event);
+}

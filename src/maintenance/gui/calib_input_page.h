@@ -1,0 +1,77 @@
+#pragma once
+
+#include "maintenance/calib_check.h"
+#include "maintenance/calib_info.h"
+#include "maintenance/calib_sequence.h"
+#include "maintenance/gui/page_controls.h"
+
+#include <QWidget>
+
+#include <array>
+
+class CCommInterface;
+class QLabel;
+class QPushButton;
+
+// The range calibration page: teaches a channel's input or output its 0 % and 100 % points.
+// Buttons send their commands themselves, under the protocol lock; what the device captured
+// comes with each poll as a copy of the calibration record. A calibration still running when
+// the page is hidden (another tab, the trend graph) or disabled is cancelled on the device.
+class CCalibInputPage : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kDialogId = 131;
+
+    CCalibInputPage(CCommInterface& comm, QWidget* parent = nullptr);
+
+    // Each poll's copy of the device's calibration record, or a new record without a device.
+    void UpdateFromCalibInfo(const CCalibInfo& record);
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // The controls and progress of one direction.
+    struct Direction {
+        Direction(CalibDirection direction, int calibrationItem, int statusBit)
+            : which(direction), item(calibrationItem), modeBit(statusBit)
+        {
+        }
+
+        CalibDirection which;
+        int item;         // the device item of its calibration
+        int modeBit;      // its status bit while the selected channel is in the mode
+        int channel = 0;  // the selected channel
+        CCalibSequence sequence;
+        ChannelRadios radios{};
+        QPushButton* start = nullptr;
+        QPushButton* capture0 = nullptr;
+        QPushButton* capture100 = nullptr;
+        QPushButton* cancel = nullptr;
+        QPushButton* set = nullptr;
+        QLabel* value0 = nullptr;
+        QLabel* value100 = nullptr;
+    };
+    struct GroupSpec;
+
+    QWidget* MakeGroup(const GroupSpec& spec, Direction& d);
+    void Connect(Direction& d);
+    void Refresh(Direction& d, bool valuesRead, const std::array<int, 2>& values0,
+                 const std::array<int, 2>& values100, const std::array<int, 2>& decimals);
+    void OnStart(Direction& d);
+    void OnCapture(Direction& d, const char* letter);
+    void OnSet(Direction& d);
+    void Finish(Direction& d, const char* letter);
+    void Exchange(const Direction& d, const char* letter);
+    void SetValueButtonsEnabled(const Direction& d, bool enabled);
+    bool InMode(const Direction& d) const;
+    // Leaves a running calibration when the user leaves the page; the next poll shows the truth.
+    void CancelRunning();
+
+    CCommInterface& m_comm;
+    CCalibInfo m_record;  // the last poll's copy: what the Set checks look at
+    Direction m_input;
+    Direction m_output;
+};

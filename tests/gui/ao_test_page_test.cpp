@@ -1,0 +1,301 @@
+#include "gui_test_support.h"
+#include "maintenance/gui/ao_test_page.h"
+#include "maintenance_test_support.h"
+#include "model/par_type_v.h"
+#include "text/private_exception.h"
+#include "text/resource_database.h"
+#include "views/ctrl_id.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kLoopTestTab = 5;
+constexpr int kLoopValueItem = 3;
+constexpr int kNormal = 1064, kFixed = 1065, kValue = 1066, kSet = 1067, kUnit = 1068, kCh1 = 1075, kCh2 = 1076;
+
+enum class HostState { NoDevice, Locked, Online, FixedIo, WriteLocked };
+
+struct StateCase {
+    const char* name;
+    HostState state;
+    bool fixedEnabled;
+    bool normalEnabled;
+    bool valueShown;
+};
+
+const StateCase kStates[] = {
+    {"nodevice", HostState::NoDevice, false, false, false},
+    {"locked", HostState::Locked, true, false, false},
+    // The window disables the page while the editing box is checked.
+    {"online", HostState::Online, false, false, false},
+    {"fixed", HostState::FixedIo, false, true, true},
+    {"writelock", HostState::WriteLocked, false, false, false},
+};
+
+}  // namespace
+
+class AOTestPageTest : public QObject {
+    Q_OBJECT
+
+private:
+    void Open(const std::string& modelCode = "Z9RXV")
+    {
+        m_page.reset();
+        m_pSim = std::make_unique<CPolledSim>(modelCode);
+        m_page = std::make_unique<CAOTestPage>(m_pSim->Comm());
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    }
+
+    // A poll; the page reads the device's parameter set while the notification is handled.
+    void PollAndRefresh() { m_page->UpdateFromParameters(m_pSim->Poll(kLoopTestTab).Parameters()); }
+
+    void Enter(HostState state)
+    {
+        m_page->setEnabled(state != HostState::NoDevice && state != HostState::Online);
+        if (state == HostState::NoDevice) {
+            m_page->UpdateFromParameters(CParTypeV{});
+            return;
+        }
+        if (state == HostState::WriteLocked)
+            m_pSim->Link().SetFaults({.writeLock = true});
+        PollAndRefresh();
+        if (state == HostState::FixedIo)
+            Fix();
+    }
+
+    void Fix()
+    {
+        Button(kFixed)->click();
+        QCOMPARE(m_pSim->Link().Mode(), 2);
+        PollAndRefresh();
+        QVERIFY(Shown(kValue));
+    }
+
+    // Types the text into the value field and presses Set.
+    void SetValue(const QString& text)
+    {
+        Value()->setText(text);
+        Button(kSet)->click();
+    }
+
+    std::vector<std::string> LoopWrites(int channel = 1)
+    {
+        return WritesTo(m_pSim->History(), channel, kLoopValueItem);
+    }
+
+    QPushButton* Button(int id) const { return FindCtrl<QPushButton>(m_page.get(), id); }
+    QLineEdit* Value() const { return FindCtrl<QLineEdit>(m_page.get(), kValue); }
+    bool Enabled(int id) const { return FindCtrl(m_page.get(), id)->isEnabled(); }
+    bool Shown(int id) const { return FindCtrl(m_page.get(), id)->isVisible(); }
+
+    std::unique_ptr<CPolledSim> m_pSim;
+    std::unique_ptr<CAOTestPage> m_page;
+
+private slots:
+    void init() { GuiTest::UseLanguage(GuiTest::Lang::English); }
+    void cleanup()
+    {
+        m_page.reset();
+        m_pSim.reset();
+    }
+
+    void enableAndShowRulesInEachState_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("row");
+        for (GuiTest::Lang language : GuiTest::Languages())
+            for (int row = 0; row < static_cast<int>(std::size(kStates)); ++row)
+                QTest::newRow((std::string(kStates[row].name) + "-" + GuiTest::LanguageSuffix(language)).c_str())
+                    << static_cast<int>(language) << row;
+    }
+
+    void enableAndShowRulesInEachState()
+    {
+        QFETCH(int, language);
+        QFETCH(int, row);
+        const StateCase& c = kStates[row];
+        GuiTest::UseLanguage(static_cast<GuiTest::Lang>(language));
+        Open();
+        Enter(c.state);
+        QCOMPARE(Enabled(kFixed), c.fixedEnabled);
+        QCOMPARE(Enabled(kNormal), c.normalEnabled);
+        for (int id : {kValue, kUnit, kSet, kCh1, kCh2})
+            QCOMPARE(Shown(id), c.valueShown);
+        QCOMPARE(FindCtrl<QLabel>(m_page.get(), kUnit)->text(), QStringLiteral("%"));
+        GuiTest::SaveShot(m_page.get(), std::string("loop-") + c.name);
+    }
+
+    void aValueGoesOutAtTheNextPollAndNormalReleases()
+    {
+        Open();
+        Enter(HostState::Locked);
+        m_pSim->Link().SetInputSignal(0, 25);
+        PollAndRefresh();
+        Fix();
+        QCOMPARE(Value()->text(), QStringLiteral("25.00"));
+        m_pSim->ClearLog();
+        SetValue(QStringLiteral("12.345"));
+        QCOMPARE(Value()->text(), QStringLiteral("12.34"));
+        QVERIFY(LoopWrites().empty());
+        PollAndRefresh();
+        QCOMPARE(LoopWrites(), std::vector<std::string>{"123400"});
+        PollAndRefresh();
+        QCOMPARE(LoopWrites().size(), std::size_t{1});
+        FindCtrl<QRadioButton>(m_page.get(), kCh1)->click();
+        QCOMPARE(Value()->text(), QStringLiteral("12.34"));
+
+        Button(kNormal)->click();
+        QCOMPARE(m_pSim->Link().Mode(), 0);
+        PollAndRefresh();
+        QVERIFY(!Shown(kValue));
+        QVERIFY(Enabled(kFixed));
+        QVERIFY(!Enabled(kNormal));
+    }
+
+    void enterInTheFieldRunsSet()
+    {
+        Open();
+        Enter(HostState::FixedIo);
+        m_pSim->ClearLog();
+        Value()->clear();
+        QTest::keyClicks(Value(), QStringLiteral(".5"));
+        QTest::keyClick(Value(), Qt::Key_Return);
+        QCOMPARE(Value()->text(), QStringLiteral("0.50"));
+        PollAndRefresh();
+        QCOMPARE(LoopWrites(), std::vector<std::string>{"5000"});
+    }
+
+    void theFieldTakesSixCharacters()
+    {
+        Open();
+        Enter(HostState::FixedIo);
+        Value()->clear();
+        QTest::keyClicks(Value(), QStringLiteral("12345678"));
+        QCOMPARE(Value()->text(), QStringLiteral("123456"));
+    }
+
+    void anOutOfRangeValueIsReportedAndNotWritten()
+    {
+        Open();
+        Enter(HostState::FixedIo);
+        m_pSim->ClearLog();
+        CMessageLog messages;
+        SetValue(QStringLiteral("105.01"));
+        QCOMPARE(Value()->text(), QStringLiteral("105.01"));
+        PollAndRefresh();
+        std::string expected;
+        try {
+            CParTypeV().CheckLoopTestValue(1050100, 0);
+        } catch (const CPrivateException& e) {
+            expected = e.Message();
+        }
+        QVERIFY(expected.find("-5.00") != std::string::npos);
+        QVERIFY(expected.find("105.00") != std::string::npos);
+        const auto shown = messages.Take();
+        QCOMPARE(shown.size(), std::size_t{1});
+        QCOMPARE(shown.front().first, expected);
+        QVERIFY(shown.front().second == MessageIcon::Warning);
+        QVERIFY(LoopWrites().empty());
+        QCOMPARE(Value()->text(), QStringLiteral("0.00"));
+        PollAndRefresh();
+        QVERIFY(messages.Take().empty());
+    }
+
+    void theLargestFieldTextIsOutOfRangeNotAnOverflow()
+    {
+        Open();
+        Enter(HostState::FixedIo);
+        m_pSim->ClearLog();
+        CMessageLog messages;
+        SetValue(QStringLiteral("999999"));
+        PollAndRefresh();
+        QCOMPARE(messages.Take().size(), std::size_t{1});
+        QVERIFY(LoopWrites().empty());
+    }
+
+    void lettersPutTheDeviceValueBackWithAMessage()
+    {
+        Open();
+        Enter(HostState::FixedIo);
+        CMessageLog messages;
+        SetValue(QStringLiteral("abc"));
+        QCOMPARE(Value()->text(), QStringLiteral("0.00"));
+        const auto shown = messages.Take();
+        QCOMPARE(shown.size(), std::size_t{1});
+        QCOMPARE(shown.front().first, g_pResourceDatabase->GetMessageText("IDS_ERROR_INVALID_INPUT_VALUE"));
+        QVERIFY(shown.front().second == MessageIcon::Warning);
+    }
+
+    void aTextWithoutANumberDoesNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two points") << QStringLiteral("1.2.3");
+        QTest::newRow("trailing minus") << QStringLiteral("5-");
+    }
+
+    void aTextWithoutANumberDoesNothing()
+    {
+        QFETCH(QString, text);
+        Open();
+        Enter(HostState::FixedIo);
+        SetValue(QStringLiteral("40"));
+        PollAndRefresh();
+        m_pSim->ClearLog();
+        CMessageLog messages;
+        SetValue(text);
+        QCOMPARE(Value()->text(), text);
+        PollAndRefresh();
+        QVERIFY(messages.Take().empty());
+        QVERIFY(LoopWrites().empty());
+    }
+
+    void normalBeforeTheNextPollDropsTheValue()
+    {
+        Open();
+        Enter(HostState::FixedIo);
+        m_pSim->ClearLog();
+        SetValue(QStringLiteral("30"));
+        Button(kNormal)->click();
+        PollAndRefresh();
+        Button(kFixed)->click();
+        PollAndRefresh();
+        PollAndRefresh();
+        QVERIFY(LoopWrites().empty());
+    }
+
+    void theSecondChannelIsReadAndWrittenWhenSelected()
+    {
+        Open();
+        m_pSim->Link().SetInputSignal(1, 80);
+        Enter(HostState::FixedIo);
+        FindCtrl<QRadioButton>(m_page.get(), kCh2)->click();
+        QCOMPARE(Value()->text(), QStringLiteral("80.00"));
+        m_pSim->ClearLog();
+        SetValue(QStringLiteral("70"));
+        PollAndRefresh();
+        QVERIFY(LoopWrites(1).empty());
+        QCOMPARE(LoopWrites(2), std::vector<std::string>{"700000"});
+    }
+
+    void aWriteLockedDeviceOffersOnlyNormal()
+    {
+        Open();
+        Enter(HostState::FixedIo);
+        m_pSim->Link().SetFaults({.writeLock = true});
+        PollAndRefresh();
+        QVERIFY(!Enabled(kFixed));
+        QVERIFY(Enabled(kNormal));
+        QVERIFY(!Shown(kValue));
+    }
+};
+
+QTEST_MAIN(AOTestPageTest)
+#include "ao_test_page_test.moc"

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "device/device_interface_thread.h"
+#include "device_test_support.h"
+#include "sim_device.h"
+#include "views/message_box.h"
+
+#include <QMessageBox>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The polling side of the main window for a maintenance page test: a simulated conditioner and
+// the polling worker on it. Polls run one at a time, as the window runs them.
+class CPolledSim {
+public:
+    explicit CPolledSim(const std::string& modelCode) : m_sim(modelCode)
+    {
+        m_worker.Attach(&m_waiter);
+        m_worker.m_device.m_pComm = &m_sim.Comm();
+    }
+
+    // One poll with the given device-side tab selected. Returns once it has notified: then the
+    // worker is idle and its records may be copied, as the window copies them. Commands posted
+    // before it have run.
+    CDeviceInterface& Poll(int focusPart)
+    {
+        PostPoll(focusPart);
+        if (!m_waiter.WaitFor(m_nPolls))
+            throw std::runtime_error("the poll never notified");
+        return m_worker.m_device;
+    }
+
+    // A poll whose end Poll waits for along with its own.
+    void PostPoll(int focusPart)
+    {
+        m_worker.m_device.m_nFocusPart = focusPart;
+        ++m_nPolls;
+        m_worker.PostCommand(CDeviceInterfaceThread::COMMAND_POLL);
+    }
+
+    // One exchange with the device outside the pages, as its own front panel would change it.
+    std::string Write(int channel, int item, std::string_view argument)
+    {
+        auto lock = Comm().Lock();
+        Comm().SelectChannel(channel);
+        return Comm().WriteItem(item, argument);
+    }
+
+    CCommInterface& Comm() { return m_sim.Comm(); }
+    z9sim::Link& Link() { return m_sim.Link(); }
+    CDeviceInterfaceThread& Worker() { return m_worker; }
+    std::vector<z9sim::Exchange> History() { return m_sim.Link().History(); }
+    void ClearLog() { m_sim.ClearLog(); }
+
+private:
+    CSimDevice m_sim;
+    CNotificationWaiter m_waiter;
+    int m_nPolls = 0;
+    CDeviceInterfaceThread m_worker;  // last: it ends before what it uses goes away
+};
+
+// What was written to an item of a channel (1 or 2), oldest first; the read sub-commands of the
+// adjustment items are not writes.
+inline std::vector<std::string> WritesTo(const std::vector<z9sim::Exchange>& history, int channel, int item)
+{
+    std::vector<std::string> writes;
+    int selectedChannel = 1;
+    int selectedItem = -1;
+    for (const z9sim::Exchange& exchange : history) {
+        const std::string& command = exchange.command;
+        if (command.starts_with("G")) {
+            selectedChannel = std::stoi(command.substr(1));
+            selectedItem = -1;
+        } else if (command.starts_with("I")) {
+            selectedItem = std::stoi(command.substr(1));
+        } else if (command.size() > 1 && command.front() == 'D' && selectedChannel == channel &&
+                   selectedItem == item) {
+            const std::string argument = command.substr(1);
+            const bool read = (item == 80 && argument == "Z") || (item == 83 && argument == "S");
+            if (!read)
+                writes.push_back(argument);
+        }
+    }
+    return writes;
+}
+
+// Message boxes, recorded instead of shown, while the object lives.
+class CMessageLog {
+public:
+    CMessageLog()
+    {
+        SetMessageBoxHook([this](const std::string& text, MessageIcon icon) {
+            m_shown.emplace_back(text, icon);
+            return static_cast<int>(QMessageBox::Ok);
+        });
+    }
+    ~CMessageLog() { SetMessageBoxHook(nullptr); }
+    CMessageLog(const CMessageLog&) = delete;
+    CMessageLog& operator=(const CMessageLog&) = delete;
+
+    // The texts shown since the last call.
+    std::vector<std::pair<std::string, MessageIcon>> Take() { return std::exchange(m_shown, {}); }
+
+private:
+    std::vector<std::pair<std::string, MessageIcon>> m_shown;
+};
