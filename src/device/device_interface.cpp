@@ -144,6 +144,7 @@ void CDeviceInterface::ReadCalibration()
     for (int c = 0; c < kChannels; ++c) {
         comm.SelectChannel(c + 1);
         m_calib.m_nInputDecimals[c] = set.GetInputDecimals(c);
+        m_calib.m_strInputUnit[c] = set.GetInputUnitText(c);
         set.GetInputCalibLimits(c, m_calib.m_nInputLow[c], m_calib.m_nInputHigh[c], m_calib.m_nInputMinSpan[c]);
         m_calib.StoreInputRange(c, comm.ReadItem(DEVICE_ITEM_INPUT_CALIBRATION), set.GetTemperatureUnit(c));
     }
@@ -151,6 +152,7 @@ void CDeviceInterface::ReadCalibration()
     for (int c = 0; c < kChannels; ++c) {
         comm.SelectChannel(c + 1);
         m_calib.m_nOutputDecimals[c] = set.GetOutputDecimals();
+        m_calib.m_strOutputUnit[c] = set.GetOutputUnitText(c);
         set.GetOutputCalibLimits(c, m_calib.m_nOutputLow[c], m_calib.m_nOutputHigh[c], m_calib.m_nOutputMinSpan[c]);
         m_calib.StoreOutputRange(c, comm.ReadItem(DEVICE_ITEM_OUTPUT_CALIBRATION));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 // Range calibration values and limits of both channels (index 0 = Ch1), values × 10000
@@ -35,4 +36,7 @@ public:
     std::array<int, 2> m_nOutputHigh{0, 0};
     std::array<int, 2> m_nOutputMinSpan{0, 0};
     int m_nModelType = 0;
+    // Unit texts shown behind the values of each channel (the input's in its temperature unit).
+    std::array<std::string, 2> m_strInputUnit;
+    std::array<std::string, 2> m_strOutputUnit;
 };

@@ -20,23 +20,20 @@ constexpr int kLoopTestTab = 5;
 constexpr int kLoopValueItem = 3;
 constexpr int kNormal = 1064, kFixed = 1065, kValue = 1066, kSet = 1067, kUnit = 1068, kCh1 = 1075, kCh2 = 1076;
 
-enum class HostState { NoDevice, Locked, Online, FixedIo, WriteLocked };
-
+// What each host state shows, in the order of kHostStates.
 struct StateCase {
-    const char* name;
-    HostState state;
     bool fixedEnabled;
     bool normalEnabled;
     bool valueShown;
 };
 
 const StateCase kStates[] = {
-    {"nodevice", HostState::NoDevice, false, false, false},
-    {"locked", HostState::Locked, true, false, false},
+    {false, false, false},
+    {true, false, false},
     // The window disables the page while the editing box is checked.
-    {"online", HostState::Online, false, false, false},
-    {"fixed", HostState::FixedIo, false, true, true},
-    {"writelock", HostState::WriteLocked, false, false, false},
+    {false, false, false},
+    {false, true, true},
+    {false, false, false},
 };
 
 }  // namespace
@@ -45,27 +42,24 @@ class AOTestPageTest : public QObject {
     Q_OBJECT
 
 private:
-    void Open(const std::string& modelCode = "Z9RXV")
+    void Open()
     {
-        m_page.reset();
-        m_pSim = std::make_unique<CPolledSim>(modelCode);
-        m_page = std::make_unique<CAOTestPage>(m_pSim->Comm());
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        m_on.Open("Z9RXV", [](CPolledSim& sim) { return std::make_unique<CAOTestPage>(sim.Comm()); });
     }
 
     // A poll; the page reads the device's parameter set while the notification is handled.
-    void PollAndRefresh() { m_page->UpdateFromParameters(m_pSim->Poll(kLoopTestTab).Parameters()); }
+    void PollAndRefresh() { m_on.Get().UpdateFromParameters(m_on.Sim().Poll(kLoopTestTab).Parameters()); }
 
     void Enter(HostState state)
     {
-        m_page->setEnabled(state != HostState::NoDevice && state != HostState::Online);
+        m_on.Get().setEnabled(state != HostState::NoDevice && state != HostState::Online);
         if (state == HostState::NoDevice) {
-            m_page->UpdateFromParameters(CParTypeV{});
+            m_on.Get().UpdateFromParameters(CParTypeV{});
             return;
         }
-        if (state == HostState::WriteLocked)
-            m_pSim->Link().SetFaults({.writeLock = true});
+        // The user fixes the I/O with the page's own button, which shows the device's value.
+        if (state != HostState::FixedIo)
+            PrepareDevice(m_on.Sim(), state);
         PollAndRefresh();
         if (state == HostState::FixedIo)
             Fix();
@@ -74,7 +68,7 @@ private:
     void Fix()
     {
         Button(kFixed)->click();
-        QCOMPARE(m_pSim->Link().Mode(), 2);
+        QCOMPARE(m_on.Sim().Link().Mode(), 2);
         PollAndRefresh();
         QVERIFY(Shown(kValue));
     }
@@ -88,60 +82,45 @@ private:
 
     std::vector<std::string> LoopWrites(int channel = 1)
     {
-        return WritesTo(m_pSim->History(), channel, kLoopValueItem);
+        return WritesTo(m_on.Sim().History(), channel, kLoopValueItem);
     }
 
-    QPushButton* Button(int id) const { return FindCtrl<QPushButton>(m_page.get(), id); }
-    QLineEdit* Value() const { return FindCtrl<QLineEdit>(m_page.get(), kValue); }
-    bool Enabled(int id) const { return FindCtrl(m_page.get(), id)->isEnabled(); }
-    bool Shown(int id) const { return FindCtrl(m_page.get(), id)->isVisible(); }
+    QPushButton* Button(int id) const { return m_on.Ctrl<QPushButton>(id); }
+    QLineEdit* Value() const { return m_on.Ctrl<QLineEdit>(kValue); }
+    bool Enabled(int id) const { return m_on.Enabled(id); }
+    bool Shown(int id) const { return m_on.Shown(id); }
 
-    std::unique_ptr<CPolledSim> m_pSim;
-    std::unique_ptr<CAOTestPage> m_page;
+    CPageOnSim<CAOTestPage> m_on;
 
 private slots:
     void init() { GuiTest::UseLanguage(GuiTest::Lang::English); }
-    void cleanup()
-    {
-        m_page.reset();
-        m_pSim.reset();
-    }
+    void cleanup() { m_on.Close(); }
 
-    void enableAndShowRulesInEachState_data()
-    {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<int>("row");
-        for (GuiTest::Lang language : GuiTest::Languages())
-            for (int row = 0; row < static_cast<int>(std::size(kStates)); ++row)
-                QTest::newRow((std::string(kStates[row].name) + "-" + GuiTest::LanguageSuffix(language)).c_str())
-                    << static_cast<int>(language) << row;
-    }
+    void enableAndShowRulesInEachState_data() { AddHostStateRows(); }
 
     void enableAndShowRulesInEachState()
     {
-        QFETCH(int, language);
-        QFETCH(int, row);
-        const StateCase& c = kStates[row];
-        GuiTest::UseLanguage(static_cast<GuiTest::Lang>(language));
+        const HostState state = FetchHostState();
+        const StateCase& c = kStates[static_cast<int>(state)];
         Open();
-        Enter(c.state);
+        Enter(state);
         QCOMPARE(Enabled(kFixed), c.fixedEnabled);
         QCOMPARE(Enabled(kNormal), c.normalEnabled);
         for (int id : {kValue, kUnit, kSet, kCh1, kCh2})
             QCOMPARE(Shown(id), c.valueShown);
-        QCOMPARE(FindCtrl<QLabel>(m_page.get(), kUnit)->text(), QStringLiteral("%"));
-        GuiTest::SaveShot(m_page.get(), std::string("loop-") + c.name);
+        QCOMPARE(m_on.Ctrl<QLabel>(kUnit)->text(), QStringLiteral("%"));
+        m_on.Shot(std::string("loop-") + HostStateName(state));
     }
 
     void aValueGoesOutAtTheNextPollAndNormalReleases()
     {
         Open();
         Enter(HostState::Locked);
-        m_pSim->Link().SetInputSignal(0, 25);
+        m_on.Sim().Link().SetInputSignal(0, 25);
         PollAndRefresh();
         Fix();
         QCOMPARE(Value()->text(), QStringLiteral("25.00"));
-        m_pSim->ClearLog();
+        m_on.Sim().ClearLog();
         SetValue(QStringLiteral("12.345"));
         QCOMPARE(Value()->text(), QStringLiteral("12.34"));
         QVERIFY(LoopWrites().empty());
@@ -149,11 +128,11 @@ private slots:
         QCOMPARE(LoopWrites(), std::vector<std::string>{"123400"});
         PollAndRefresh();
         QCOMPARE(LoopWrites().size(), std::size_t{1});
-        FindCtrl<QRadioButton>(m_page.get(), kCh1)->click();
+        m_on.Ctrl<QRadioButton>(kCh1)->click();
         QCOMPARE(Value()->text(), QStringLiteral("12.34"));
 
         Button(kNormal)->click();
-        QCOMPARE(m_pSim->Link().Mode(), 0);
+        QCOMPARE(m_on.Sim().Link().Mode(), 0);
         PollAndRefresh();
         QVERIFY(!Shown(kValue));
         QVERIFY(Enabled(kFixed));
@@ -164,7 +143,7 @@ private slots:
     {
         Open();
         Enter(HostState::FixedIo);
-        m_pSim->ClearLog();
+        m_on.Sim().ClearLog();
         Value()->clear();
         QTest::keyClicks(Value(), QStringLiteral(".5"));
         QTest::keyClick(Value(), Qt::Key_Return);
@@ -186,7 +165,7 @@ private slots:
     {
         Open();
         Enter(HostState::FixedIo);
-        m_pSim->ClearLog();
+        m_on.Sim().ClearLog();
         CMessageLog messages;
         SetValue(QStringLiteral("105.01"));
         QCOMPARE(Value()->text(), QStringLiteral("105.01"));
@@ -213,7 +192,7 @@ private slots:
     {
         Open();
         Enter(HostState::FixedIo);
-        m_pSim->ClearLog();
+        m_on.Sim().ClearLog();
         CMessageLog messages;
         SetValue(QStringLiteral("999999"));
         PollAndRefresh();
@@ -248,7 +227,7 @@ private slots:
         Enter(HostState::FixedIo);
         SetValue(QStringLiteral("40"));
         PollAndRefresh();
-        m_pSim->ClearLog();
+        m_on.Sim().ClearLog();
         CMessageLog messages;
         SetValue(text);
         QCOMPARE(Value()->text(), text);
@@ -261,7 +240,7 @@ private slots:
     {
         Open();
         Enter(HostState::FixedIo);
-        m_pSim->ClearLog();
+        m_on.Sim().ClearLog();
         SetValue(QStringLiteral("30"));
         Button(kNormal)->click();
         PollAndRefresh();
@@ -274,11 +253,11 @@ private slots:
     void theSecondChannelIsReadAndWrittenWhenSelected()
     {
         Open();
-        m_pSim->Link().SetInputSignal(1, 80);
+        m_on.Sim().Link().SetInputSignal(1, 80);
         Enter(HostState::FixedIo);
-        FindCtrl<QRadioButton>(m_page.get(), kCh2)->click();
+        m_on.Ctrl<QRadioButton>(kCh2)->click();
         QCOMPARE(Value()->text(), QStringLiteral("80.00"));
-        m_pSim->ClearLog();
+        m_on.Sim().ClearLog();
         SetValue(QStringLiteral("70"));
         PollAndRefresh();
         QVERIFY(LoopWrites(1).empty());
@@ -289,7 +268,7 @@ private slots:
     {
         Open();
         Enter(HostState::FixedIo);
-        m_pSim->Link().SetFaults({.writeLock = true});
+        m_on.Sim().Link().SetFaults({.writeLock = true});
         PollAndRefresh();
         QVERIFY(!Enabled(kFixed));
         QVERIFY(Enabled(kNormal));

@@ -28,22 +28,19 @@ struct Ids {
 constexpr Ids kInput{kInputItem, 1018, 1019, 1020, 1021, 1022, 1088, 1089, 1075, 1076, 0x4};
 constexpr Ids kOutput{kOutputItem, 1023, 1024, 1025, 1026, 1027, 1090, 1091, 1077, 1092, 0x8};
 
-enum class HostState { NoDevice, Locked, Online, FixedIo, WriteLocked };
-
+// What each host state shows, in the order of kHostStates.
 struct StateCase {
-    const char* name;
-    HostState state;
     bool startEnabled;
     bool radiosShown;
 };
 
 const StateCase kStates[] = {
-    {"nodevice", HostState::NoDevice, false, false},
-    {"locked", HostState::Locked, false, true},
-    {"online", HostState::Online, true, true},
+    {false, false},
+    {false, true},
+    {true, true},
     // The window forces the editing box off while the I/O is fixed or writes are refused.
-    {"fixed", HostState::FixedIo, false, true},
-    {"writelock", HostState::WriteLocked, false, true},
+    {false, true},
+    {false, true},
 };
 
 // A captured pair against low 0, high 20.000 and a minimum span of 1.000 (three decimals).
@@ -76,40 +73,33 @@ class CalibInputPageTest : public QObject {
 private:
     void Open(const std::string& modelCode)
     {
-        m_page.reset();
-        m_pSim = std::make_unique<CPolledSim>(modelCode);
-        m_page = std::make_unique<CCalibInputPage>(m_pSim->Comm());
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        m_on.Open(modelCode, [](CPolledSim& sim) { return std::make_unique<CCalibInputPage>(sim.Comm()); });
     }
 
     // A poll with the calibration tab selected; the page gets a copy of the record.
     void PollAndRefresh()
     {
-        const CCalibInfo copy = m_pSim->Poll(kCalibTab).m_calib;
-        m_page->UpdateFromCalibInfo(copy);
+        const CCalibInfo copy = m_on.Sim().Poll(kCalibTab).m_calib;
+        m_on.Get().UpdateFromCalibInfo(copy);
     }
 
     void Enter(HostState state)
     {
         if (state == HostState::NoDevice) {
-            m_page->setEnabled(false);
-            m_page->UpdateFromCalibInfo(CCalibInfo{});
+            m_on.Get().setEnabled(false);
+            m_on.Get().UpdateFromCalibInfo(CCalibInfo{});
             return;
         }
-        if (state == HostState::FixedIo)
-            m_pSim->Write(1, 1, "2");
-        if (state == HostState::WriteLocked)
-            m_pSim->Link().SetFaults({.writeLock = true});
-        m_page->setEnabled(state == HostState::Online);
+        PrepareDevice(m_on.Sim(), state);
+        m_on.Get().setEnabled(state == HostState::Online);
         PollAndRefresh();
     }
 
-    QPushButton* Button(int id) const { return FindCtrl<QPushButton>(m_page.get(), id); }
-    QString Text(int id) const { return FindCtrl<QLabel>(m_page.get(), id)->text(); }
-    bool Enabled(int id) const { return FindCtrl(m_page.get(), id)->isEnabled(); }
-    bool Shown(int id) const { return FindCtrl(m_page.get(), id)->isVisible(); }
-    bool InMode(const Ids& d, int channel = 0) const { return (m_pSim->Link().Status(channel) & d.modeBit) != 0; }
+    QPushButton* Button(int id) const { return m_on.Ctrl<QPushButton>(id); }
+    QString Text(int id) const { return m_on.Ctrl<QLabel>(id)->text(); }
+    bool Enabled(int id) const { return m_on.Enabled(id); }
+    bool Shown(int id) const { return m_on.Shown(id); }
+    bool InMode(const Ids& d, int channel = 0) { return (m_on.Sim().Link().Status(channel) & d.modeBit) != 0; }
 
     void ExpectValueButtons(const Ids& d, bool enabled)
     {
@@ -139,12 +129,12 @@ private:
         PollAndRefresh();
         QVERIFY(InMode(d));
         ExpectValueButtons(d, true);
-        m_pSim->Link().SetInputSignal(0, signal0);
+        m_on.Sim().Link().SetInputSignal(0, signal0);
         Capture(d, d.capture0, shown0);
-        m_pSim->Link().SetInputSignal(0, signal100);
+        m_on.Sim().Link().SetInputSignal(0, signal100);
         Capture(d, d.capture100, shown100);
         if (!shotName.empty())
-            GuiTest::SaveShot(m_page.get(), shotName);
+            m_on.Shot(shotName);
         Button(d.set)->click();
         ExpectValueButtons(d, false);
         QCOMPARE(Text(d.value0), QString());
@@ -154,35 +144,20 @@ private:
         QVERIFY(Enabled(d.ch2));
     }
 
-    std::unique_ptr<CPolledSim> m_pSim;
-    std::unique_ptr<CCalibInputPage> m_page;
+    CPageOnSim<CCalibInputPage> m_on;
 
 private slots:
     void init() { GuiTest::UseLanguage(GuiTest::Lang::English); }
-    void cleanup()
-    {
-        m_page.reset();
-        m_pSim.reset();
-    }
+    void cleanup() { m_on.Close(); }
 
-    void enableAndShowRulesInEachState_data()
-    {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<int>("row");
-        for (GuiTest::Lang language : GuiTest::Languages())
-            for (int row = 0; row < static_cast<int>(std::size(kStates)); ++row)
-                QTest::newRow((std::string(kStates[row].name) + "-" + GuiTest::LanguageSuffix(language)).c_str())
-                    << static_cast<int>(language) << row;
-    }
+    void enableAndShowRulesInEachState_data() { AddHostStateRows(); }
 
     void enableAndShowRulesInEachState()
     {
-        QFETCH(int, language);
-        QFETCH(int, row);
-        const StateCase& c = kStates[row];
-        GuiTest::UseLanguage(static_cast<GuiTest::Lang>(language));
+        const HostState state = FetchHostState();
+        const StateCase& c = kStates[static_cast<int>(state)];
         Open("Z9RXV");
-        Enter(c.state);
+        Enter(state);
         for (const Ids& d : {kInput, kOutput}) {
             QCOMPARE(Enabled(d.start), c.startEnabled);
             QCOMPARE(Enabled(d.ch1), c.startEnabled);
@@ -192,7 +167,7 @@ private slots:
             QCOMPARE(Text(d.value0), QString());
             QCOMPARE(Text(d.value100), QString());
         }
-        GuiTest::SaveShot(m_page.get(), std::string("calib-") + c.name);
+        m_on.Shot(std::string("calib-") + HostStateName(state));
     }
 
     void inCalibrationEachLanguage_data()
@@ -211,55 +186,55 @@ private slots:
         Enter(HostState::Online);
         Button(kInput.start)->click();
         PollAndRefresh();
-        QCOMPARE(Text(kInput.value0), QStringLiteral("4.00"));
-        QCOMPARE(Text(kInput.value100), QStringLiteral("20.00"));
+        QCOMPARE(Text(kInput.value0), QStringLiteral("4.00mA"));
+        QCOMPARE(Text(kInput.value100), QStringLiteral("20.00mA"));
         QVERIFY(!Enabled(kInput.ch1));
         QVERIFY(Enabled(kOutput.start));
-        GuiTest::SaveShot(m_page.get(), "calib-input");
+        m_on.Shot("calib-input");
         Button(kInput.cancel)->click();
         Button(kOutput.start)->click();
         PollAndRefresh();
         PollAndRefresh();
-        QCOMPARE(Text(kOutput.value0), QStringLiteral("4.000"));
-        QCOMPARE(Text(kOutput.value100), QStringLiteral("20.000"));
+        QCOMPARE(Text(kOutput.value0), QStringLiteral("4.000mA"));
+        QCOMPARE(Text(kOutput.value100), QStringLiteral("20.000mA"));
         QVERIFY(Enabled(kInput.start));
-        GuiTest::SaveShot(m_page.get(), "calib-output");
+        m_on.Shot("calib-output");
     }
 
     void aDcChannelCalibratedInAndOut()
     {
         Open("Z9RXV");
         Enter(HostState::Online);
-        Calibrate(kInput, 10, 90, QStringLiteral("5.60"), QStringLiteral("18.40"));
-        QCOMPARE(m_pSim->Link().Numbers(0, 12), (std::vector<int>{56000, 184000}));
-        Calibrate(kOutput, 25, 75, QStringLiteral("8.000"), QStringLiteral("16.000"));
-        QCOMPARE(m_pSim->Link().Numbers(0, 19), (std::vector<int>{80000, 160000}));
-        QCOMPARE(m_pSim->Link().Numbers(1, 12), (std::vector<int>{40000, 200000}));
+        Calibrate(kInput, 10, 90, QStringLiteral("5.60mA"), QStringLiteral("18.40mA"));
+        QCOMPARE(m_on.Sim().Link().Numbers(0, 12), (std::vector<int>{56000, 184000}));
+        Calibrate(kOutput, 25, 75, QStringLiteral("8.000mA"), QStringLiteral("16.000mA"));
+        QCOMPARE(m_on.Sim().Link().Numbers(0, 19), (std::vector<int>{80000, 160000}));
+        QCOMPARE(m_on.Sim().Link().Numbers(1, 12), (std::vector<int>{40000, 200000}));
     }
 
     void aThermocoupleChannelInFahrenheitCalibratedInAndOut()
     {
         Open("Z9RXT");
-        m_pSim->Write(1, 9, "1");
+        m_on.Sim().Write(1, 9, "1");
         Enter(HostState::Online);
         Button(kInput.start)->click();
         PollAndRefresh();
         // The device keeps °C: 0 and 1000 °C.
-        QCOMPARE(Text(kInput.value0), QStringLiteral("32.0"));
-        QCOMPARE(Text(kInput.value100), QStringLiteral("1832.0"));
+        QCOMPARE(Text(kInput.value0), QStringLiteral("32.0°F"));
+        QCOMPARE(Text(kInput.value100), QStringLiteral("1832.0°F"));
         Button(kInput.cancel)->click();
         PollAndRefresh();
-        Calibrate(kInput, 10, 60, QStringLiteral("212.0"), QStringLiteral("1112.0"), "calib-fahrenheit");
-        QCOMPARE(m_pSim->Link().Numbers(0, 12), (std::vector<int>{1000000, 6000000}));
-        Calibrate(kOutput, 20, 80, QStringLiteral("7.200"), QStringLiteral("16.800"));
-        QCOMPARE(m_pSim->Link().Numbers(0, 19), (std::vector<int>{72000, 168000}));
+        Calibrate(kInput, 10, 60, QStringLiteral("212.0°F"), QStringLiteral("1112.0°F"), "calib-fahrenheit");
+        QCOMPARE(m_on.Sim().Link().Numbers(0, 12), (std::vector<int>{1000000, 6000000}));
+        Calibrate(kOutput, 20, 80, QStringLiteral("7.200mA"), QStringLiteral("16.800mA"));
+        QCOMPARE(m_on.Sim().Link().Numbers(0, 19), (std::vector<int>{72000, 168000}));
     }
 
     void theSecondChannelIsCalibratedWhenSelected()
     {
         Open("Z9RXV");
         Enter(HostState::Online);
-        FindCtrl<QRadioButton>(m_page.get(), kInput.ch2)->click();
+        m_on.Ctrl<QRadioButton>(kInput.ch2)->click();
         Button(kInput.start)->click();
         PollAndRefresh();
         QVERIFY(InMode(kInput, 1));
@@ -308,15 +283,15 @@ private slots:
             (*minSpan)[0] = 10000;
         (output ? record.m_nOutput0 : record.m_nInput0)[0] = c.cap0;
         (output ? record.m_nOutput100 : record.m_nInput100)[0] = c.cap100;
-        m_page->UpdateFromCalibInfo(record);
+        m_on.Get().UpdateFromCalibInfo(record);
         ExpectValueButtons(d, true);
-        m_pSim->ClearLog();
+        m_on.Sim().ClearLog();
         CMessageLog messages;
         Button(d.set)->click();
         const auto shown = messages.Take();
         if (c.key == nullptr) {
             QVERIFY(shown.empty());
-            QCOMPARE(WritesTo(m_pSim->History(), 1, d.item), std::vector<std::string>{"R"});
+            QCOMPARE(WritesTo(m_on.Sim().History(), 1, d.item), std::vector<std::string>{"R"});
             return;
         }
         std::vector<std::string> texts;
@@ -328,7 +303,7 @@ private slots:
             FormatInserts(g_pResourceDatabase->GetMessageText(c.key), {texts[0], texts[1], texts[2]});
         QCOMPARE(shown.size(), std::size_t{1});
         QCOMPARE(shown.front().first, expected);
-        QVERIFY(m_pSim->History().empty());
+        QVERIFY(m_on.Sim().History().empty());
         ExpectValueButtons(d, true);
         QCOMPARE(Text(d.value0), ToQString(FormatFixed(c.cap0, 3)));
     }
@@ -341,7 +316,7 @@ private slots:
         QCOMPARE(ToStdString(Button(kInput.capture100)->text()),
                  g_pResourceDatabase->GetText("IDS_CALIB_INPUT100_S"));
         QCOMPARE(ToStdString(Button(kOutput.capture0)->text()), g_pResourceDatabase->GetText("IDS_CALIB_INPUT0"));
-        m_page->UpdateFromCalibInfo(CCalibInfo{});
+        m_on.Get().UpdateFromCalibInfo(CCalibInfo{});
         QCOMPARE(ToStdString(Button(kInput.capture0)->text()), g_pResourceDatabase->GetText("IDS_CALIB_INPUT0"));
     }
 
@@ -349,7 +324,7 @@ private slots:
     {
         Open("Z9RXV");
         Enter(HostState::Online);
-        m_pSim->Link().SetFaults({.writeLock = true});  // "M" is refused
+        m_on.Sim().Link().SetFaults({.writeLock = true});  // "M" is refused
         Button(kInput.start)->click();
         PollAndRefresh();
         QVERIFY(!InMode(kInput));
@@ -379,15 +354,15 @@ private slots:
         for (int poll = 0; poll < 3; ++poll)
             PollAndRefresh();
         QVERIFY(InMode(d));  // refreshes while the page stays in view cancel nothing
-        m_pSim->ClearLog();
+        m_on.Sim().ClearLog();
         if (disable)
-            m_page->setEnabled(false);
+            m_on.Get().setEnabled(false);
         else
-            m_page->hide();
+            m_on.Get().hide();
         QVERIFY(!InMode(d));
-        QCOMPARE(WritesTo(m_pSim->History(), 1, d.item), std::vector<std::string>{"D"});
+        QCOMPARE(WritesTo(m_on.Sim().History(), 1, d.item), std::vector<std::string>{"D"});
         const Ids& other = output ? kInput : kOutput;
-        QVERIFY(WritesTo(m_pSim->History(), 1, other.item).empty());
+        QVERIFY(WritesTo(m_on.Sim().History(), 1, other.item).empty());
     }
 
     void leavingRightAfterStartCancelsToo()
@@ -396,7 +371,7 @@ private slots:
         Enter(HostState::Online);
         Button(kInput.start)->click();
         QVERIFY(InMode(kInput));
-        m_page->hide();  // before any poll has shown the mode
+        m_on.Get().hide();  // before any poll has shown the mode
         QVERIFY(!InMode(kInput));
     }
 
@@ -404,11 +379,11 @@ private slots:
     {
         Open("Z9RXV");
         Enter(HostState::Online);
-        m_pSim->ClearLog();
-        m_page->hide();
-        m_page->show();
-        m_page->setEnabled(false);
-        QVERIFY(m_pSim->History().empty());
+        m_on.Sim().ClearLog();
+        m_on.Get().hide();
+        m_on.Get().show();
+        m_on.Get().setEnabled(false);
+        QVERIFY(m_on.Sim().History().empty());
     }
 
     void aFailedCancelIsNotShownAndIsTriedAgainOnTheNextLeave()
@@ -418,14 +393,14 @@ private slots:
         Button(kInput.start)->click();
         PollAndRefresh();
         CMessageLog messages;
-        m_pSim->Link().SetFaults({.silent = true});
-        m_page->hide();
+        m_on.Sim().Link().SetFaults({.silent = true});
+        m_on.Get().hide();
         QVERIFY(messages.Take().empty());
-        m_pSim->Link().SetFaults({});
+        m_on.Sim().Link().SetFaults({});
         QVERIFY(InMode(kInput));
-        m_page->show();
+        m_on.Get().show();
         PollAndRefresh();
-        m_page->hide();
+        m_on.Get().hide();
         QVERIFY(!InMode(kInput));
         QVERIFY(messages.Take().empty());
     }
@@ -436,11 +411,11 @@ private slots:
         Enter(HostState::Online);
         Button(kOutput.start)->click();
         PollAndRefresh();
-        m_pSim->Comm().Close();
-        m_pSim->ClearLog();
+        m_on.Sim().Comm().Close();
+        m_on.Sim().ClearLog();
         CMessageLog messages;
-        m_page->hide();
-        QVERIFY(m_pSim->History().empty());
+        m_on.Get().hide();
+        QVERIFY(m_on.Sim().History().empty());
         QVERIFY(messages.Take().empty());
     }
 };

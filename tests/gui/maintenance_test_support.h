@@ -2,11 +2,17 @@
 
 #include "device/device_interface_thread.h"
 #include "device_test_support.h"
+#include "gui_test_support.h"
 #include "sim_device.h"
+#include "views/ctrl_id.h"
 #include "views/message_box.h"
 
 #include <QMessageBox>
+#include <QTest>
+#include <QWidget>
 
+#include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -107,4 +113,85 @@ public:
 
 private:
     std::vector<std::pair<std::string, MessageIcon>> m_shown;
+};
+
+// How the main window stands while a maintenance page shows: no device read, the device read
+// with the editing box off or on, the device's I/O fixed, the device refusing writes.
+enum class HostState { NoDevice, Locked, Online, FixedIo, WriteLocked };
+
+inline constexpr HostState kHostStates[] = {HostState::NoDevice, HostState::Locked, HostState::Online,
+                                            HostState::FixedIo, HostState::WriteLocked};
+
+// The name of the state in test rows and pictures.
+inline const char* HostStateName(HostState state)
+{
+    static constexpr const char* kNames[] = {"nodevice", "locked", "online", "fixed", "writelock"};
+    return kNames[static_cast<int>(state)];
+}
+
+// Data rows "<state>-<en|ja>" of every state in both languages.
+inline void AddHostStateRows()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("state");
+    for (GuiTest::Lang language : GuiTest::Languages())
+        for (HostState state : kHostStates)
+            QTest::newRow((std::string(HostStateName(state)) + "-" + GuiTest::LanguageSuffix(language)).c_str())
+                << static_cast<int>(language) << static_cast<int>(state);
+}
+
+// The row's state, with its language loaded.
+inline HostState FetchHostState()
+{
+    QFETCH(int, language);
+    GuiTest::UseLanguage(static_cast<GuiTest::Lang>(language));
+    QFETCH(int, state);
+    return static_cast<HostState>(state);
+}
+
+// Puts the simulated device into the state: fixed I/O, or refusing every write.
+inline void PrepareDevice(CPolledSim& sim, HostState state)
+{
+    if (state == HostState::FixedIo)
+        sim.Write(1, 1, "2");
+    if (state == HostState::WriteLocked)
+        sim.Link().SetFaults({.writeLock = true});
+}
+
+// A page on a simulated conditioner, shown on its own as the main window's tab shows it.
+template <class Page>
+class CPageOnSim {
+public:
+    // make(sim) builds the page for the sim's protocol object or worker.
+    template <class MakePage>
+    void Open(const std::string& modelCode, MakePage make)
+    {
+        Close();
+        m_pSim = std::make_unique<CPolledSim>(modelCode);
+        m_pPage = make(*m_pSim);
+        m_pPage->show();
+        if (!QTest::qWaitForWindowExposed(m_pPage.get()))
+            throw std::runtime_error("the page never showed");
+    }
+    void Close()
+    {
+        m_pPage.reset();
+        m_pSim.reset();
+    }
+
+    CPolledSim& Sim() { return *m_pSim; }
+    Page& Get() { return *m_pPage; }
+
+    template <class T = QWidget>
+    T* Ctrl(int id) const
+    {
+        return FindCtrl<T>(m_pPage.get(), id);
+    }
+    bool Enabled(int id) const { return Ctrl(id)->isEnabled(); }
+    bool Shown(int id) const { return Ctrl(id)->isVisible(); }
+    void Shot(const std::string& name) { GuiTest::SaveShot(m_pPage.get(), name); }
+
+private:
+    std::unique_ptr<CPolledSim> m_pSim;
+    std::unique_ptr<Page> m_pPage;  // last, so it goes first: hiding it may use the sim's line
 };

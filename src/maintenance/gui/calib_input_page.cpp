@@ -148,8 +148,10 @@ void CCalibInputPage::Connect(Direction& d)
 void CCalibInputPage::UpdateFromCalibInfo(const CCalibInfo& record)
 {
     m_record = record;
-    Refresh(m_input, record.m_bInputValid, record.m_nInput0, record.m_nInput100, record.m_nInputDecimals);
-    Refresh(m_output, record.m_bOutputValid, record.m_nOutput0, record.m_nOutput100, record.m_nOutputDecimals);
+    Refresh(m_input, {record.m_bInputValid, record.m_nInput0, record.m_nInput100, record.m_nInputDecimals,
+                      record.m_strInputUnit});
+    Refresh(m_output, {record.m_bOutputValid, record.m_nOutput0, record.m_nOutput100, record.m_nOutputDecimals,
+                       record.m_strOutputUnit});
     SetChannelRadiosShown(m_input.radios, record.m_nInputChannels != 1);
     SetChannelRadiosShown(m_output.radios, record.m_nOutputChannels != 1);
     const bool angle = record.m_nModelType == kAngleInputType;
@@ -157,13 +159,15 @@ void CCalibInputPage::UpdateFromCalibInfo(const CCalibInfo& record)
     SetCaption(m_input.capture100, angle ? "IDS_CALIB_INPUT100_S" : "IDS_CALIB_INPUT100");
 }
 
-void CCalibInputPage::Refresh(Direction& d, bool valuesRead, const std::array<int, 2>& values0,
-                              const std::array<int, 2>& values100, const std::array<int, 2>& decimals)
+void CCalibInputPage::Refresh(Direction& d, const Values& values)
 {
-    const CCalibSequence::View view = d.sequence.Update(InMode(d), isEnabled(), valuesRead);
+    const CCalibSequence::View view = d.sequence.Update(InMode(d), isEnabled(), values.read);
     const int c = d.channel;
-    d.value0->setText(view.busy ? ToQString(FormatFixed(values0[c], decimals[c])) : QString());
-    d.value100->setText(view.busy ? ToQString(FormatFixed(values100[c], decimals[c])) : QString());
+    auto text = [&](int value) {
+        return view.busy ? ToQString(FormatFixed(value, values.decimals[c]) + values.unit[c]) : QString();
+    };
+    d.value0->setText(text(values.at0[c]));
+    d.value100->setText(text(values.at100[c]));
     const bool mayStart = view.idle && !d.sequence.Started();
     SetChannelRadiosEnabled(d.radios, mayStart);
     d.start->setEnabled(mayStart);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <string>
 
 class CCommInterface;
 class QLabel;
@@ -58,8 +59,15 @@ private:
 
     QWidget* MakeGroup(const GroupSpec& spec, Direction& d);
     void Connect(Direction& d);
-    void Refresh(Direction& d, bool valuesRead, const std::array<int, 2>& values0,
-                 const std::array<int, 2>& values100, const std::array<int, 2>& decimals);
+    // One direction's fields of the record, for its selected channel.
+    struct Values {
+        bool read;
+        const std::array<int, 2>& at0;
+        const std::array<int, 2>& at100;
+        const std::array<int, 2>& decimals;
+        const std::array<std::string, 2>& unit;
+    };
+    void Refresh(Direction& d, const Values& values);
     void OnStart(Direction& d);
     void OnCapture(Direction& d, const char* letter);
     void OnSet(Direction& d);

@@ -77,6 +77,9 @@ TEST_F(DeviceInterfaceTest, FirstPollReadsEverythingIntoABoundSet)
     EXPECT_EQ(calib.m_nOutput100[0], 200000);
     EXPECT_EQ(calib.m_nOutputDecimals[1], 3);
     EXPECT_EQ(calib.m_nOutputMinSpan[1], 10000);
+    EXPECT_EQ(calib.m_strInputUnit[1], m_interface.Parameters().GetInputUnitText(1));
+    EXPECT_EQ(calib.m_strOutputUnit[0], m_interface.Parameters().GetOutputUnitText(0));
+    EXPECT_FALSE(calib.m_strOutputUnit[0].empty());
 
     const CAdjustInfo& adjust = m_interface.m_adjust;
     EXPECT_TRUE(adjust.m_bValid);

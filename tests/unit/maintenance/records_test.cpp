@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 namespace {
 
@@ -59,6 +60,8 @@ TEST(CalibInfoTest, ANewRecordHoldsZerosAndIsNotValid)
                               &info.m_nOutput100, &info.m_nOutputDecimals, &info.m_nOutputLow,
                               &info.m_nOutputHigh, &info.m_nOutputMinSpan})
         EXPECT_EQ(*field, (std::array<int, 2>{0, 0}));
+    EXPECT_EQ(info.m_strInputUnit, (std::array<std::string, 2>{}));
+    EXPECT_EQ(info.m_strOutputUnit, (std::array<std::string, 2>{}));
 }
 
 struct InputRangeCase {
