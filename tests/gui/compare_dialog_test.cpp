@@ -79,6 +79,9 @@ void CompareDialogTest::showsEveryItemWithItsDifferences()
     QCOMPARE(list.horizontalHeaderItem(2)->text(), ToQString(g_pResourceDatabase->GetText("IDS_LIST_COL4")));
     QCOMPARE(list.horizontalHeaderItem(3)->text(), ToQString(g_pResourceDatabase->GetText("IDS_LIST_COL3")));
     QCOMPARE(dialog.windowTitle(), ToQString(g_pResourceDatabase->GetGuiText(CCompareDialog::DialogId, 0)));
+    QCOMPARE(list.accessibleName(), dialog.windowTitle());
+    QCOMPARE(FindCtrl<QCheckBox>(&dialog, CCompareDialog::DifferencesOnlyId)->text(),
+             ToQString(g_pResourceDatabase->GetGuiText(CCompareDialog::DialogId, CCompareDialog::DifferencesOnlyId)));
 
     int differing = 0;
     for (int row = 0; row < list.rowCount(); ++row) {

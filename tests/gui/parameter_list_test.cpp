@@ -187,6 +187,8 @@ void ParameterListTest::typedTextCommitsWithEnter()
     QVERIFY(editor.isVisible());
     QCOMPARE(editor.text(), QStringLiteral("1"));  // the typed character replaced the whole text
     QCOMPARE(editor.geometry(), list.visualRect(list.model()->index(row, 2)));
+    QCOMPARE(editor.accessibleName(), CellText(list, row, 1));  // named after the item for screen readers
+    QCOMPARE(list.accessibleName(), ToQString(g_pResourceDatabase->GetText("IDS_SEC1")));
     QTest::keyClicks(&editor, "2");
     QTest::keyClick(&editor, Qt::Key_Return);
     QVERIFY(!editor.isVisible());
