@@ -6,7 +6,7 @@
 #include <string>
 
 // A fresh parameter set of the model named by code (plain or "-2" form);
-// throws "IDS_MSG_LOAD_PAR_DIF_MODEL" for a code of no model.
+// throws "IDS_CLI_UNKNOWN_MODEL" for any other text.
 std::unique_ptr<CParBase> CreateSetForModel(const std::string& code);
 
 // The set of the model a configuration file names, loaded from it; throws the

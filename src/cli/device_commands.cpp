@@ -1,6 +1,8 @@
 #include "cli/cli_commands.h"
 
+#include "cli/cli_refusal.h"
 #include "cli/config_file_io.h"
+#include "cli/json_text.h"
 #include "cli/device_session.h"
 #include "cli/guarded_line.h"
 #include "cli/table_printer.h"
@@ -55,12 +57,6 @@ std::function<void(int)> ProgressBar(CliContext& context)
                     << " %" << (percent >= 100 ? "\n" : "") << std::flush;
     };
 }
-
-// The connection failures end a command with status 3; the refusals inside with 4.
-class CRefusal : public CPrivateException {
-public:
-    using CPrivateException::CPrivateException;
-};
 
 [[noreturn]] void Refuse(const char* key)
 {
@@ -122,7 +118,7 @@ int Ports(CliContext& context)
                          {"usbProduct", entry.port.strUsbProduct}});
     }
     if (context.bJson)
-        context.out << ports.dump(2) << '\n';
+        context.out << JsonText(ports) << '\n';
     else
         table.Print(context.out);
     return CLI_EXIT_OK;
@@ -136,7 +132,7 @@ int Identify(CliContext& context, const DeviceArguments& args)
     const std::string name = CDeviceType::ModelNameForId(set.DeviceId());
     const std::string version = set.GetValueText(61004);
     if (context.bJson) {
-        context.out << nlohmann::json{{"model", code}, {"name", name}, {"version", version}}.dump(2) << '\n';
+        context.out << JsonText(nlohmann::json{{"model", code}, {"name", name}, {"version", version}}) << '\n';
         return CLI_EXIT_OK;
     }
     CTablePrinter table({set.GetItemCaption(61003), code});
@@ -164,7 +160,7 @@ int Read(CliContext& context, const DeviceArguments& args)
         table.AddRow({fmt::format("{} {}", Text("IDS_CLI_STATUS_WORD"), channel + 1),
                       fmt::format("0x{:08X}", static_cast<unsigned>(status[channel]))});
     if (context.bJson)
-        context.out << nlohmann::json{{"rows", rows}, {"status", {status[0], status[1]}}}.dump(2) << '\n';
+        context.out << JsonText(nlohmann::json{{"rows", rows}, {"status", {status[0], status[1]}}}) << '\n';
     else
         table.Print(context.out);
     return CLI_EXIT_OK;
@@ -203,7 +199,7 @@ int ReportComparison(CliContext& context, const std::vector<CCompareRow>& rows, 
                         {"differs", row.bDiffers}});
     }
     if (context.bJson) {
-        context.out << nlohmann::json{{"rows", json}, {"summary", CompareSummary(rows)}}.dump(2) << '\n';
+        context.out << JsonText(nlohmann::json{{"rows", json}, {"summary", CompareSummary(rows)}}) << '\n';
     } else {
         table.Print(context.out);
         context.out << CompareSummary(rows) << '\n';

@@ -1,5 +1,6 @@
 #include "cli/device_session.h"
 
+#include "cli/cli_refusal.h"
 #include "cli/guarded_line.h"
 #include "device/serial_line_factory.h"
 #include "device/serial_settings.h"
@@ -51,8 +52,7 @@ CDeviceSession::CDeviceSession(const std::string& port, const std::string& trace
     if (!tracePath.empty()) {
         m_pTrace = std::make_unique<std::ofstream>(tracePath, std::ios::app);
         if (!*m_pTrace)
-            throw CPrivateException(
-                FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_CANNOT_WRITE"), {tracePath}));
+            throw CRefusal(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_CANNOT_WRITE"), {tracePath}));
     }
     std::ostream* pTrace = m_pTrace.get();
     m_pComm = std::make_unique<CCommInterface>([pTrace](const std::string& name) -> std::unique_ptr<ISerialLine> {

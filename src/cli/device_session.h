@@ -14,7 +14,8 @@
 // object on the chosen port, optionally traced, and a device interface on it.
 class CDeviceSession {
 public:
-    // port "" means the stored "ComSettings"/"COMPortName"; trace "" means no trace.
+    // port "" means the stored "ComSettings"/"COMPortName"; trace "" means no trace. A trace
+    // file that cannot be opened is a CRefusal.
     CDeviceSession(const std::string& port, const std::string& tracePath);
     ~CDeviceSession();
     CDeviceSession(const CDeviceSession&) = delete;

@@ -1,6 +1,7 @@
 #include "cli/cli_commands.h"
 
 #include "cli/config_file_io.h"
+#include "platform/file_lock.h"
 #include "table/table_file.h"
 #include "text/number_text.h"
 #include "text/private_exception.h"
@@ -72,6 +73,7 @@ std::pair<int, std::string> SplitAssignment(const CParBase& set, const std::stri
 
 int SetValues(const std::string& path, const std::vector<std::string>& assignments)
 {
+    const CFileLock lock(path);
     const std::unique_ptr<CParBase> set = OpenConfigFile(path);
     for (const std::string& assignment : assignments) {
         const auto [id, text] = SplitAssignment(*set, assignment);
@@ -101,6 +103,7 @@ int ExportTable(const std::string& path, int channel, const std::string& output)
 
 int ImportTable(const std::string& path, int channel, const std::string& input)
 {
+    const CFileLock lock(path);
     const std::unique_ptr<CParBase> set = OpenConfigFile(path);
     const int group = TableGroup(*set, channel);
     CTableFile table;

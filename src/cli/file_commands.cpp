@@ -1,6 +1,7 @@
 #include "cli/cli_commands.h"
 
 #include "cli/config_file_io.h"
+#include "cli/json_text.h"
 #include "cli/table_printer.h"
 #include "model/par_compare.h"
 #include "text/private_exception.h"
@@ -45,7 +46,7 @@ int ShowFile(CliContext& context, const std::string& path, int onlyGroup)
         }
     }
     if (context.bJson)
-        context.out << nlohmann::json{{"model", set->ModelCode()}, {"rows", rows}}.dump(2) << '\n';
+        context.out << JsonText(nlohmann::json{{"model", set->ModelCode()}, {"rows", rows}}) << '\n';
     else
         table.Print(context.out);
     return CLI_EXIT_OK;

@@ -1,5 +1,7 @@
 #include "cli/table_printer.h"
 
+#include "text/outside_text.h"
+
 #include <algorithm>
 
 namespace {
@@ -27,6 +29,13 @@ std::size_t DisplayWidth(const std::string& text)
         i += length;
     }
     return width;
+}
+
+void CTablePrinter::AddRow(std::vector<std::string> row)
+{
+    for (std::string& cell : row)
+        cell = EscapeControls(Utf8FromBytes(cell));
+    m_rows.push_back(std::move(row));
 }
 
 void CTablePrinter::Print(std::ostream& out) const

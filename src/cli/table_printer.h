@@ -5,11 +5,12 @@
 #include <vector>
 
 // Prints rows as columns aligned by their width on a terminal, so that
-// Japanese texts (two cells per character) line up too.
+// Japanese texts (two cells per character) line up too. Cells may hold text from outside
+// (a device's replies): they are printed as UTF-8 with their control characters escaped.
 class CTablePrinter {
 public:
-    explicit CTablePrinter(std::vector<std::string> header) : m_rows{std::move(header)} {}
-    void AddRow(std::vector<std::string> row) { m_rows.push_back(std::move(row)); }
+    explicit CTablePrinter(std::vector<std::string> header) { AddRow(std::move(header)); }
+    void AddRow(std::vector<std::string> row);
     void Print(std::ostream& out) const;
 
 private:

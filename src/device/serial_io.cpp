@@ -1,6 +1,6 @@
 #include "device/serial_io.h"
 
-#include "device/termios_serial_line.h"
+#include "device/port_permission.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
@@ -18,7 +18,8 @@ bool IsPermissionError(const std::error_code& error)
 
 std::string ComPermissionMessage(const std::string& portName, const std::string& group)
 {
-    return FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_COM_PERMISSION"), {portName, group});
+    const char* key = group.empty() ? "IDS_MSG_COM_PERMISSION_ADMIN" : "IDS_MSG_COM_PERMISSION";
+    return FormatInserts(g_pResourceDatabase->GetMessageText(key), {portName, group});
 }
 
 CSerialIO::CSerialIO(SerialLineFactory factory) : m_lineFactory(std::move(factory)) {}
@@ -106,7 +107,7 @@ void CSerialIO::OpenPort(const std::string& messageName)
     if (!error)
         return;
     if (IsPermissionError(error))
-        throw CPrivateException(ComPermissionMessage(m_strPortPath, DeviceGroupName(m_strPortPath)));
+        throw CPrivateException(ComPermissionMessage(m_strPortPath, GroupGrantingAccess(m_strPortPath)));
     throw CPrivateException(
         FormatPrintf(g_pResourceDatabase->GetMessageText("IDS_MSG_CANNOT_OPEN_COM"), messageName));
 }

@@ -55,5 +55,6 @@ private:
     CSerialSettings m_settings;
 };
 
-// The message for a port the user may not open; group owns its device node.
+// The message for a port the user may not open: join group (GroupGrantingAccess), or, when
+// group is empty, ask the administrator.
 std::string ComPermissionMessage(const std::string& portName, const std::string& group);

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -171,17 +170,4 @@ std::optional<char> CTermiosSerialLine::ReadByte(std::chrono::milliseconds timeo
             return std::nullopt;
     }
     return std::nullopt;
-}
-
-std::string DeviceGroupName(const std::string& path)
-{
-    struct stat node{};
-    if (::stat(path.c_str(), &node) != 0)
-        return {};
-    std::vector<char> buffer(16384);
-    group entry{};
-    group* found = nullptr;
-    if (::getgrgid_r(node.st_gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return found->gr_name;
-    return std::to_string(node.st_gid);
 }

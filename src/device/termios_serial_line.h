@@ -24,6 +24,3 @@ private:
 
     int m_fd = -1;
 };
-
-// Name of the group owning a device node ("" when the node cannot be examined).
-std::string DeviceGroupName(const std::string& path);

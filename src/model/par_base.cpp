@@ -1,8 +1,10 @@
 #include "model/par_base.h"
 
+#include "model/device_type.h"
 #include "platform/ini_file.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
+#include "text/text_format.h"
 
 namespace {
 
@@ -84,7 +86,24 @@ void CParBase::SaveToFile(const std::string& path) const
 {
     CIniFile ini;
     SaveToIni(ini);
+    CheckReopens(ini);
     ini.Save(path);
+}
+
+void CParBase::CheckReopens(const CIniFile& ini) const
+{
+    // Opening loads into a new set, so the check does too: a load's checks depend on the
+    // values a set held before.
+    CDeviceType registry;
+    const CParBase* pPrototype = registry.PrototypeForModelCode(m_strModelCode);
+    if (pPrototype == nullptr)
+        return;
+    try {
+        pPrototype->Clone()->LoadFromIni(ini);
+    } catch (const CPrivateException& error) {
+        throw CPrivateException(
+            FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_SAVE_UNLOADABLE"), {error.Message()}));
+    }
 }
 
 void CParBase::LoadFromFile(const std::string& path)

@@ -73,7 +73,8 @@ public:
     virtual std::string GetGroupCommandText(int group, int index) const = 0;
     virtual void RunGroupCommand(void* pParent, int group, int index) = 0;
     virtual bool IsGroupCommandEnabled(int group, int index) const;
-    // Builds the whole file in memory, then writes it once (atomically).
+    // Builds the whole file in memory, then writes it once (atomically). A set whose file would
+    // not open again is refused with "IDS_MSG_SAVE_UNLOADABLE" and the load's message; nothing is written.
     virtual void SaveToFile(const std::string& path) const;
     // Reads the file once; on any failure the set is left unchanged.
     virtual void LoadFromFile(const std::string& path);
@@ -113,6 +114,8 @@ protected:
 
     // Every saved row, groups 0, 1, 2 … up to the first group without rows.
     virtual void SaveToIni(CIniFile& ini) const;
+    // Throws unless a new set of this model loads ini.
+    void CheckReopens(const CIniFile& ini) const;
     // The base loads every saved row in order, without a model check. Models with their own
     // check or load order override this rather than LoadFromFile, which keeps loads all-or-nothing.
     virtual void LoadFromIni(const CIniFile& ini);

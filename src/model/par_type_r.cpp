@@ -56,7 +56,11 @@ void CParTypeR::SetValue(int id, int value, bool check)
             CheckRange(id, value, 0, m_nInputType[ch] == kCopperSensor ? kCopperWireResistanceMax : kWireResistanceMax);
         m_nWireResistance[ch] = value;
         break;
-    case 106: m_nWires[ch] = value; break;
+    case 106:
+        if (check)
+            CheckListEntry(id, value, kWiringList.nCount);
+        m_nWires[ch] = value;
+        break;
     default: CParTypeTemperature::SetValue(id, value, check); break;
     }
 }

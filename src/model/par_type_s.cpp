@@ -103,6 +103,7 @@ void CParTypeS::CheckAngleValue(int id, int base, int value) const
     case kPosition100: CheckRange(id, value, kAngleInput[0].nMinSpan, kFullCircle); break;
     case kOverrange0: CheckRange(id, value, -50000, 0); break;
     case kOverrange100: CheckRange(id, value, 1000000, 1050000); break;
+    case kRotatingDirection: CheckListEntry(id, value, kRotatingList.nCount); break;
     default: break;
     }
 }

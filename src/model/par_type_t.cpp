@@ -55,7 +55,11 @@ void CParTypeT::SetValue(int id, int value, bool check)
     const CItemRef item = NormalizeTemperature(id);
     const std::size_t ch = Index(item.nChannel);
     switch (item.nBase) {
-    case 108: m_nColdJunction[ch] = value; break;
+    case 108:
+        if (check)
+            CheckListEntry(id, value, kColdJunctionList.nCount);
+        m_nColdJunction[ch] = value;
+        break;
     case 110:
         if (check) {
             const int unit = m_nTemperatureUnit[ch];

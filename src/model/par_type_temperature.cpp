@@ -99,8 +99,12 @@ int CParTypeTemperature::GetValue(int id) const
 void CParTypeTemperature::SetValue(int id, int value, bool check)
 {
     const CItemRef item = NormalizeTemperature(id);
+    if (check) {
+        if (const auto list = TemperatureList(item.nBase))
+            CheckListEntry(id, value, list->nCount);
+    }
     switch (item.nBase) {
-    case 0: SetSensorType(id, item.nChannel, value, check); break;
+    case 0: SetSensorType(item.nChannel, value); break;
     case 1:
     case 2: SetScale(id, item.nChannel, value, check); break;
     case 5: SetDecimalPoint(item.nChannel, value); break;
@@ -110,11 +114,19 @@ void CParTypeTemperature::SetValue(int id, int value, bool check)
     }
 }
 
-void CParTypeTemperature::SetSensorType(int id, int channel, int value, bool check)
+std::optional<CValueList> CParTypeTemperature::TemperatureList(int base) const
 {
-    // The sensor tables have no entry for other types.
-    if (check)
-        CheckRange(id, value, 0, static_cast<long long>(m_inputTypes.size()) - 1);
+    switch (base) {
+    case 0: return m_sensorList;
+    case 5: return kDecimalList;
+    case 100: return kUnitList;
+    case 102: return kBurnoutList;
+    default: return std::nullopt;
+    }
+}
+
+void CParTypeTemperature::SetSensorType(int channel, int value)
+{
     int& type = m_nInputType[Index(channel)];
     const int oldValue = std::exchange(type, value);
     // Values read from a device must never be replaced by defaults while they arrive.
@@ -250,11 +262,9 @@ std::string CParTypeTemperature::FormatNumber(int id, int value) const
 std::string CParTypeTemperature::FormatValue(int id, int value, bool withUnit) const
 {
     const CItemRef item = NormalizeTemperature(id);
+    if (const auto list = TemperatureList(item.nBase))
+        return ListText(*list, value);
     switch (item.nBase) {
-    case 0: return ListText(m_sensorList, value);
-    case 5: return ListText(kDecimalList, value);
-    case 100: return ListText(kUnitList, value);
-    case 102: return ListText(kBurnoutList, value);
     case 23000:
     case 23001: return DisplayText(item.nBase, value);
     case 10000:

@@ -3,6 +3,7 @@
 #include "model/par_type_v.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -99,7 +100,9 @@ private:
     CScaleLimits ScaleLimits(int channel) const;
     int SensorIndex(int channel) const;
     int DecimalStep(int channel) const;
-    void SetSensorType(int id, int channel, int value, bool check);
+    // The lists of the temperature items 0, 5, 100 and 102.
+    std::optional<CValueList> TemperatureList(int base) const;
+    void SetSensorType(int channel, int value);
     void SetScale(int id, int channel, int value, bool check);
     void SetDecimalPoint(int channel, int value);
     void SetTemperatureUnit(int channel, int value, bool check);

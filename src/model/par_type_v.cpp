@@ -295,14 +295,12 @@ void CParTypeV::CheckValue(const CItemRef& item, int id, int value, bool check) 
     }
     if (!check)
         return;
+    if (const auto list = ListOf(item.nBase)) {
+        CheckListEntry(id, value, list->nCount);
+        return;
+    }
     int zeroMin = 0, zeroMax = 0, spanMin = 0, spanMax = 0;
     switch (item.nBase) {
-    case 0:
-        CheckRange(id, value, 0, static_cast<long long>(m_inputTypes.size()) - 1);
-        break;
-    case 1000:
-        CheckRange(id, value, 0, static_cast<long long>(std::size(kOutputTypes)) - 1);
-        break;
     case 1: CheckScale(id, value, true, m_nInputScale100[ch], inputLimits); break;
     case 1001: CheckScale(id, value, true, m_nOutputScale100[ch], outputLimits); break;
     case 1002: CheckScale(id, value, false, m_nOutputScale0[ch], outputLimits); break;
@@ -333,6 +331,16 @@ void CParTypeV::CheckRange(int id, int value, long long min, long long max) cons
 {
     if (value < min || value > max)
         ThrowOverRange(GetItemCaption(id), FormatValue(id, Saturate(min), false), FormatValue(id, Saturate(max), false));
+}
+
+void CParTypeV::CheckListEntry(int id, int value, int count) const
+{
+    if (value >= 0 && value < count)
+        return;
+    const int last = count - 1;
+    throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_OVER_RANGE_LIST"),
+                                          {GetItemCaption(id), std::to_string(value), FormatValue(id, 0, false),
+                                           std::to_string(last), FormatValue(id, last, false)}));
 }
 
 void CParTypeV::CheckScale(int id, int value, bool isScale0, int otherScale, const CScaleLimits& limits) const

@@ -135,6 +135,9 @@ protected:
 
     // Throws "IDS_MSG_OVER_RANGE" with the caption and the bounds as value texts unless min ≤ value ≤ max.
     void CheckRange(int id, int value, long long min, long long max) const;
+    // Throws "IDS_MSG_OVER_RANGE_LIST" unless value is an entry 0 … count - 1 of the item's list; the
+    // message gives the entry numbers with the texts of the first and the last entry.
+    void CheckListEntry(int id, int value, int count) const;
     // Limits of a pair of scales 0 % and 100 %.
     struct CScaleLimits {
         int nLow;

@@ -1,19 +1,12 @@
 #include "platform/ini_file.h"
 
+#include "platform/atomic_file.h"
+#include "platform/file_read.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 namespace {
 
@@ -54,78 +47,11 @@ std::string_view NextLine(std::string_view text, std::size_t& pos)
     return line;
 }
 
-[[noreturn]] void ThrowCannotSave(const std::string& path, int error)
-{
-    throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_CANNOT_SAVE_FILE"),
-                                          {path, std::generic_category().message(error)}));
-}
-
-// A file descriptor that is closed when it goes out of scope.
-class CFileHandle {
-public:
-    explicit CFileHandle(int fd) : m_fd(fd) {}
-    ~CFileHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    CFileHandle(const CFileHandle&) = delete;
-    CFileHandle& operator=(const CFileHandle&) = delete;
-
-    int Get() const { return m_fd; }
-    // Closes now, so that a failing close can be reported.
-    bool Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-bool WriteAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// Creates a new file beside target; permissions follow the process's umask like any new file.
-int CreateTemporaryBeside(const std::filesystem::path& target, std::string& tempPath)
-{
-    static std::atomic<unsigned> s_nCounter{0};
-    const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = (directory / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "."
-                                 + std::to_string(s_nCounter++) + ".tmp"))
-                       .string();
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 } // namespace
 
 CIniFile CIniFile::Load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str());
+    return Parse(ReadRegularFile(path, kMaxConfigFileBytes).value_or(std::string()));
 }
 
 CIniFile CIniFile::Parse(std::string_view text)
@@ -218,20 +144,11 @@ std::string CIniFile::ToText() const
 
 void CIniFile::Save(const std::string& path) const
 {
-    std::string tempPath;
-    CFileHandle file(CreateTemporaryBeside(path, tempPath));
-    if (file.Get() < 0)
-        ThrowCannotSave(path, errno);
-    const auto discard = [&] {
-        const int error = errno;
-        ::unlink(tempPath.c_str());
-        ThrowCannotSave(path, error);
-    };
-    // fsync first: a crash right after the rename must not leave an empty file behind.
-    if (!WriteAll(file.Get(), ToText()) || ::fsync(file.Get()) != 0)
-        discard();
-    if (!file.Close())
-        discard();
-    if (::rename(tempPath.c_str(), path.c_str()) != 0)
-        discard();
+    try {
+        WriteFileAtomically(path, ToText());
+    } catch (const CFileWriteError& error) {
+        // Only a file that was there can have been kept.
+        const char* key = error.PreviousKept() ? "IDS_MSG_CANNOT_SAVE_FILE" : "IDS_MSG_CANNOT_SAVE_NEW_FILE";
+        throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText(key), {path, error.what()}));
+    }
 }

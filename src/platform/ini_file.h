@@ -12,7 +12,8 @@
 // are trimmed. Loaded once, edited in memory, saved once.
 class CIniFile {
 public:
-    // A missing or unreadable file reads as an empty one, as the platform's profile functions do.
+    // A missing or unreadable file reads as an empty one, as the platform's profile functions do;
+    // anything but a regular file, and a file past kMaxConfigFileBytes, is refused (ReadRegularFile).
     static CIniFile Load(const std::string& path);
     static CIniFile Parse(std::string_view text);
 
@@ -26,8 +27,9 @@ public:
     // "key=value" lines ending in CR LF, sections in insertion order.
     std::string ToText() const;
 
-    // Writes a temporary file beside path and renames it over path, so a failure keeps
-    // the previous file; throws "IDS_MSG_CANNOT_SAVE_FILE" with the path and the system's reason.
+    // Writes through WriteFileAtomically, so a failure keeps the previous file; throws
+    // "IDS_MSG_CANNOT_SAVE_FILE" with the path and the reason, or "IDS_MSG_CANNOT_SAVE_NEW_FILE"
+    // when there was no previous file or it could not be kept.
     void Save(const std::string& path) const;
 
 private:

@@ -1,11 +1,14 @@
 #include "table/table_file.h"
 
+#include "platform/atomic_file.h"
+#include "platform/file_read.h"
 #include "text/number_text.h"
 #include "text/private_exception.h"
+#include "text/resource_database.h"
 
 #include <cmath>
-#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 namespace {
@@ -42,9 +45,10 @@ void CTableFile::Read(const std::string& path)
 {
     X.clear();
     Y.clear();
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    const std::optional<std::string> text = ReadRegularFile(path, kMaxTableFileBytes);
+    if (!text)
         ThrowMessage("IDS_TFE_MSG01");
+    std::istringstream file(*text);
     bool inTable = false;
     std::string raw;
     while (std::getline(file, raw)) {
@@ -83,14 +87,13 @@ void CTableFile::Read(const std::string& path)
 
 void CTableFile::Write(const std::string& path) const
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        ThrowMessage("IDS_TFE_MSG01");
-    file << "{\r\n";
+    std::string text = "{\r\n";
     for (std::size_t i = 0; i < X.size() && i < Y.size(); ++i)
-        file << FormatPoint(X[i]) << ", " << FormatPoint(Y[i]) << "\r\n";
-    file << "}\r\n";
-    file.close();
-    if (!file)
-        ThrowMessage("IDS_TFE_MSG02");
+        text += FormatPoint(X[i]) + ", " + FormatPoint(Y[i]) + "\r\n";
+    text += "}\r\n";
+    try {
+        WriteFileAtomically(path, text);
+    } catch (const CFileWriteError& error) {
+        throw CPrivateException(g_pResourceDatabase->GetMessageText("IDS_TFE_MSG02") + "\n" + error.what());
+    }
 }

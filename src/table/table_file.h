@@ -14,9 +14,11 @@ public:
 
     virtual ~CTableFile() = default;
 
-    // Replaces the points with those of the file; throws the reader's message.
+    // Replaces the points with those of the file; throws the reader's message, or the refusal
+    // of ReadRegularFile (kMaxTableFileBytes).
     void Read(const std::string& path);
-    // Writes the points with CR LF line ends; throws "IDS_TFE_MSG01" or "IDS_TFE_MSG02".
+    // Writes the points with CR LF line ends through WriteFileAtomically; throws "IDS_TFE_MSG02"
+    // with the reason on a line of its own.
     void Write(const std::string& path) const;
 
     std::vector<double> X;

@@ -1,5 +1,6 @@
 #include "text/xml_reader_writer.h"
 
+#include "platform/file_read.h"
 #include "text/private_exception.h"
 
 #include <pugixml.hpp>
@@ -35,8 +36,11 @@ void CXmlReaderWriter::Create()
 
 void CXmlReaderWriter::Load(const std::string& path)
 {
+    const std::optional<std::string> text = ReadRegularFile(path, kMaxLanguageFileBytes);
+    if (!text)
+        throw CPrivateException(kLoadFailed);
     auto document = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result result = document->load_file(path.c_str());
+    const pugi::xml_parse_result result = document->load_buffer(text->data(), text->size());
     if (!result || !document->document_element())
         throw CPrivateException(kLoadFailed);
     m_pDocument = std::move(document);

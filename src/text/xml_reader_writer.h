@@ -16,7 +16,7 @@ public:
     // Replaces the held document by an empty one with a "root" element.
     void Create();
     // Holds the file's document on success; throws "CXmlReaderWriter::Load failed" otherwise,
-    // keeping the previous document.
+    // or the refusal of ReadRegularFile (kMaxLanguageFileBytes), keeping the previous document.
     void Load(const std::string& path);
     // Text of the first node the expression selects, relative to the root element;
     // throws CPrivateException when there is no document, no match or a bad expression.

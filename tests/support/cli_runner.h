@@ -12,10 +12,10 @@ struct CliRun {
     std::string err;
 };
 
-// Runs the command-line tool in-process with the source tree's language files.
-inline CliRun RunTool(std::vector<std::string> args)
+// Runs the command-line tool in-process with the source tree's language files, or those of langDir.
+inline CliRun RunTool(std::vector<std::string> args, const std::string& langDir = Z9_LANG_DIR)
 {
-    args.insert(args.begin(), {"z9rcfg-cli", "--lang-dir", Z9_LANG_DIR});
+    args.insert(args.begin(), {"z9rcfg-cli", "--lang-dir", langDir});
     std::vector<const char*> argv;
     for (const auto& a : args)
         argv.push_back(a.c_str());

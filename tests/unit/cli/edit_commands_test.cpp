@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,6 +63,41 @@ TEST_F(CliEditCommands, AnyRefusalLeavesTheFileUnchanged)
     }
 }
 
+TEST_F(CliEditCommands, ListNumbersWithoutAnEntryAreRefusedWithTheRange)
+{
+    const std::string before = ReadFileText(m_cfg);
+    const auto list = [](const char* parameter, const char* name, int index) {
+        return g_pResourceDatabase->GetParameterListText(parameter, name, index);
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"P23003=9", list("BRIGHTNESS", "level", 0) + ") to 3 (" + list("BRIGHTNESS", "level", 3)},
+        {"P5=9", list("SCALING", "decimal", 0) + ") to 5 (" + list("SCALING", "decimal", 5)},
+        {"P23000=99", list("DISPLAY", "item", 0) + ") to 7 (" + list("DISPLAY", "item", 7)},
+        {"P6=999", list("SCALING", "unit", 0) + ") to 67 (" + list("SCALING", "unit", 67)},
+        {"P23003=2147483647", "2147483647 is not an entry"},
+    };
+    for (const auto& [assignment, expected] : cases) {
+        const CliRun run = RunTool({"--lang", "en", "set", m_cfg, assignment});
+        EXPECT_EQ(run.status, 4) << assignment;
+        EXPECT_NE(run.err.find(expected), std::string::npos) << assignment << ": " << run.err;
+        EXPECT_EQ(ReadFileText(m_cfg), before) << assignment;
+    }
+}
+
+TEST_F(CliEditCommands, AThermocoupleSequenceCannotLeaveAFileNoOneCanOpen)
+{
+    // Once passed one by one: unit 9 kept the °F scales, which a load then checked in °C.
+    const std::string cfg = (m_dir / "t.cfg").string();
+    ASSERT_EQ(RunTool({"new", "Z9RXT", "-o", cfg}).status, 0);
+    ASSERT_EQ(RunTool({"set", cfg, "P100=1"}).status, 0);
+    const std::string before = ReadFileText(cfg);
+    const CliRun run = RunTool({"--lang", "en", "set", cfg, "P100=9"});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_NE(run.err.find("9 is not an entry"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFileText(cfg), before);
+    EXPECT_EQ(RunTool({"show", cfg}).status, 0);
+}
+
 TEST_F(CliEditCommands, TableExportAndImportRoundTrip)
 {
     const std::string table = (m_dir / "t.txt").string();
@@ -68,6 +110,42 @@ TEST_F(CliEditCommands, TableExportAndImportRoundTrip)
     for (const char* line : {"\r\nP21001=3\r\n", "\r\nP21004=50.00\r\n", "\r\nP21005=60.50\r\n", "\r\nP21008=0.00\r\n",
                              "\r\nP20001=2\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(CliEditCommands, TableExportThatFailsPartWayKeepsThePreviousTable)
+{
+    const std::string table = (m_dir / "t.txt").string();
+    const std::string previous = "{\r\n0.00, 0.00\r\n100.00, 100.00\r\n}\r\n";
+    std::ofstream(table, std::ios::binary) << previous;
+    // The size limit makes the write fail after its first bytes; set in a child so the tests keep theirs.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8, 8};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(RunTool({"table", "export", m_cfg, "--channel", "1", "-o", table}).status);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
+    EXPECT_EQ(ReadFileText(table), previous);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
+}
+
+TEST_F(CliEditCommands, FilesThatAreNoRegularFilesOrTooLargeAreRefused)
+{
+    ASSERT_EQ(::mkfifo((m_dir / "fifo").c_str(), 0600), 0);
+    const std::string big = (m_dir / "big.txt").string();
+    std::ofstream(big, std::ios::binary) << "{\n" << std::string(2 * 1024 * 1024, '/') << "\n}\n";
+    for (const std::string& table : {std::string("/dev/zero"), (m_dir / "fifo").string(), big}) {
+        const CliRun run = RunTool({"--lang", "en", "table", "import", m_cfg, "--channel", "1", table});
+        EXPECT_EQ(run.status, 4) << table;
+        EXPECT_NE(run.err.find(table), std::string::npos) << run.err;
+    }
+    const CliRun toDevice = RunTool({"--lang", "en", "table", "export", m_cfg, "--channel", "1", "-o", "/dev/null"});
+    EXPECT_EQ(toDevice.status, 4);
+    EXPECT_NE(toDevice.err.find("/dev/null is not a regular file"), std::string::npos) << toDevice.err;
 }
 
 TEST_F(CliEditCommands, BadTableFileIsRefused)

@@ -1,9 +1,12 @@
 #include "cli_runner.h"
 #include "file_text.h"
 #include "text/resource_database.h"
+#include "text/text_format.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -101,6 +104,47 @@ TEST_F(CliFileCommands, ShowJsonParsesWithStoredTexts)
     EXPECT_EQ(json["rows"][2]["stored"], "4.00");
 }
 
+TEST_F(CliFileCommands, ShowRefusesWhatIsNoRegularFileAndFilesPastTheLimit)
+{
+    ASSERT_EQ(::mkfifo((m_dir / "fifo").c_str(), 0600), 0);
+    const fs::path big = m_dir / "big.cfg";
+    std::ofstream(big, std::ios::binary) << "[SETTING]\r\n" << std::string(2 * 1024 * 1024, 'P') << "\r\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/zero", "/dev/zero is not a regular file."},
+        {(m_dir / "fifo").string(), (m_dir / "fifo").string() + " is not a regular file."},
+        {big.string(), big.string() + " is larger than 1048576 bytes"},
+    };
+    for (const auto& [path, message] : cases) {
+        const CliRun run = RunTool({"--lang", "en", "show", path});
+        EXPECT_EQ(run.status, 4) << path;
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(CliFileCommands, JsonTakesALatin1LanguageFile)
+{
+    // A language file saved in Latin-1 without saying so: its bytes are no UTF-8.
+    const fs::path langDir = m_dir / "lang";
+    fs::create_directories(langDir);
+    std::string english = ReadFileText(fs::path(Z9_LANG_DIR) / "English.lng");
+    const std::string caption = ">Brightness<";
+    ASSERT_NE(english.find(caption), std::string::npos);
+    english.replace(english.find(caption), caption.size(), ">Luminosit\xE9<");
+    std::ofstream(langDir / "English.lng", std::ios::binary) << english;
+    fs::copy_file(fs::path(Z9_LANG_DIR) / "Japanese.lng", langDir / "Japanese.lng");
+
+    const fs::path file = m_dir / "f.cfg";
+    ASSERT_EQ(RunTool({"new", "Z9RXV", "--output", file.string()}).status, 0);
+    const CliRun run = RunTool({"--lang", "en", "--json", "show", file.string()}, langDir.string());
+    g_pResourceDatabase->SetDirectory(Z9_LANG_DIR);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto json = nlohmann::json::parse(run.out);
+    bool found = false;
+    for (const auto& row : json["rows"])
+        found = found || row["caption"] == "Luminosit\u00e9";
+    EXPECT_TRUE(found);
+}
+
 TEST_F(CliFileCommands, RefusalsAndUsageErrorsHaveTheirStatus)
 {
     g_pResourceDatabase->Load("English.lng");
@@ -108,10 +152,13 @@ TEST_F(CliFileCommands, RefusalsAndUsageErrorsHaveTheirStatus)
     const fs::path bad = m_dir / "bad.cfg";
     std::ofstream(bad) << "[HEAD]\r\nMODEL=Z9RXQ\r\n";
 
-    const CliRun unknownModel = RunTool({"--lang", "en", "new", "Z9RXQ", "--output", (m_dir / "x.cfg").string()});
-    EXPECT_EQ(unknownModel.status, 4);
-    EXPECT_EQ(unknownModel.err, differentModel + "\n");
-    EXPECT_FALSE(fs::exists(m_dir / "x.cfg"));
+    for (const char* code : {"Z9RXQ", "Z9RXV-2-2", "Z9RXV-22", "Z9RXT ", "Z9RXV extra", "z9rxv", ""}) {
+        const CliRun unknownModel = RunTool({"--lang", "en", "new", code, "--output", (m_dir / "x.cfg").string()});
+        EXPECT_EQ(unknownModel.status, 4) << code;
+        EXPECT_EQ(unknownModel.err,
+                  FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_UNKNOWN_MODEL"), {code}) + "\n");
+        EXPECT_FALSE(fs::exists(m_dir / "x.cfg")) << code;
+    }
 
     const CliRun badFile = RunTool({"--lang", "en", "show", bad.string()});
     EXPECT_EQ(badFile.status, 4);

@@ -1,3 +1,4 @@
+#include "device/port_permission.h"
 #include "device/serial_io.h"
 #include "device/serial_line_factory.h"
 #include "device/termios_serial_line.h"
@@ -228,21 +229,42 @@ TEST(SerialPermissionTest, MessageNamesPortAndGroup)
     EXPECT_NE(message.find("\"dialout\""), std::string::npos);
 }
 
-TEST(SerialPermissionTest, GroupOfTheDeviceNode)
+TEST(SerialPermissionTest, WithoutAGroupToJoinTheAdministratorIsAsked)
+{
+    LoadEnglishTexts();
+    const std::string message = ComPermissionMessage("/dev/ttyUSB0", "");
+    EXPECT_EQ(message, FormatInserts(MessageText("IDS_MSG_COM_PERMISSION_ADMIN"), {"/dev/ttyUSB0"}));
+    EXPECT_EQ(message.find("usermod"), std::string::npos);
+    EXPECT_EQ(message.find("\"\""), std::string::npos);
+}
+
+// Joining the owning group is suggested only where it gives read and write access, and never
+// for the superuser's group.
+TEST(SerialPermissionTest, OnlyAGroupThatGivesAccessIsSuggested)
 {
     const LockedNode node("z9_node");
-    ASSERT_FALSE(node.groupName.empty());
-    EXPECT_EQ(DeviceGroupName(node.path.string()), node.groupName);
-    EXPECT_EQ(DeviceGroupName("/dev/z9-no-such-port"), "");
-
-    if (::geteuid() != 0) {  // root opens anything, so only others can see the refusal
-        LoadEnglishTexts();
-        CSerialIO serial(CreateSerialLine);
-        CSerialSettings settings;
-        settings.m_strPortName = node.path.string();
-        serial.SetSettings(settings);
-        EXPECT_EQ(ThrownMessage([&] { serial.Open(); }), ComPermissionMessage(node.path.string(), node.groupName));
+    EXPECT_EQ(GroupGrantingAccess("/dev/z9-no-such-port"), "");
+    const group* dialout = ::getgrnam("dialout");
+    if (dialout == nullptr || ::geteuid() != 0)
+        GTEST_SKIP() << "needs the group dialout and the right to give a file to any group";
+    const struct {
+        gid_t group;
+        mode_t mode;
+        const char* suggested;
+    } cases[] = {
+        {dialout->gr_gid, 0660, "dialout"}, {dialout->gr_gid, 0600, ""}, {dialout->gr_gid, 0640, ""},
+        {dialout->gr_gid, 0620, ""},        {0, 0660, ""},               {0, 0666, ""},
+    };
+    for (const auto& entry : cases) {
+        ASSERT_EQ(::chown(node.path.c_str(), static_cast<uid_t>(-1), entry.group), 0);
+        ASSERT_EQ(::chmod(node.path.c_str(), entry.mode), 0);
+        EXPECT_EQ(GroupGrantingAccess(node.path.string()), entry.suggested) << entry.group << " " << entry.mode;
     }
+
+    // A process already in the group gains nothing by joining it.
+    ASSERT_EQ(::chown(node.path.c_str(), static_cast<uid_t>(-1), ::getegid()), 0);
+    ASSERT_EQ(::chmod(node.path.c_str(), 0660), 0);
+    EXPECT_EQ(GroupGrantingAccess(node.path.string()), "");
 }
 
 TEST(SerialSettingsTables, IndicesAndFallbacks)

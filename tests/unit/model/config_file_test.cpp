@@ -75,14 +75,19 @@ TEST_F(ConfigFileTest, SavedFileOpensIntoAFreshSetWithEveryText)
     EXPECT_EQ(edited.GetValueText(7), "m\\\\\\81");
 }
 
-TEST_F(ConfigFileTest, SaveFailureKeepsTheOldFileAndReportsIt)
+TEST_F(ConfigFileTest, SaveFailureReportsItAndSaysAPreviousFileWasKeptOnlyWhenThereWasOne)
 {
-    WriteFile(PathOf("a.cfg"), "previous");
-    const std::string path = PathOf("missing/a.cfg");
-    const std::string error = ErrorOf([&] { CParTypeV().SaveToFile(path); });
-    EXPECT_EQ(error, FormatInserts(Message("IDS_MSG_CANNOT_SAVE_FILE"),
-                                   {path, std::generic_category().message(ENOENT)}));
-    EXPECT_EQ(ReadFile(PathOf("a.cfg")), "previous");
+    const std::string missing = PathOf("missing/a.cfg");
+    EXPECT_EQ(ErrorOf([&] { CParTypeV().SaveToFile(missing); }),
+              FormatInserts(Message("IDS_MSG_CANNOT_SAVE_NEW_FILE"), {missing, std::generic_category().message(ENOENT)}));
+
+    const std::string readOnly = PathOf("a.cfg");
+    WriteFile(readOnly, "previous");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+    EXPECT_EQ(ErrorOf([&] { CParTypeV().SaveToFile(readOnly); }),
+              FormatInserts(Message("IDS_MSG_CANNOT_SAVE_FILE"),
+                            {readOnly, FormatInserts(Message("IDS_MSG_FILE_READ_ONLY"), {readOnly})}));
+    EXPECT_EQ(ReadFile(readOnly), "previous");
 }
 
 struct LoadFailure {
@@ -107,16 +112,22 @@ const LoadFailure kLoadFailures[] = {
     {"input type outside the list",
      [] { return Replaced(FreshFile(), "P50=0\r\n", "P50=3\r\n"); },
      [] {
-         return OverRange(Caption("IDS_CAP_INPUT_TYPE"),
-                                     g_pResourceDatabase->GetParameterListText("ITYPE", "DC", 0),
-                                     g_pResourceDatabase->GetParameterListText("ITYPE", "DC", 2));
+         return NotInList(Caption("IDS_CAP_INPUT_TYPE"), "3", g_pResourceDatabase->GetParameterListText("ITYPE", "DC", 0),
+                          2, g_pResourceDatabase->GetParameterListText("ITYPE", "DC", 2));
      }},
     {"output type outside the list",
      [] { return Replaced(FreshFile(), "P1000=0\r\n", "P1000=-1\r\n"); },
      [] {
-         return OverRange(Caption("IDS_CAP_OUTPUT_TYPE"),
-                                     g_pResourceDatabase->GetParameterListText("OTYPE", "DC", 0),
-                                     g_pResourceDatabase->GetParameterListText("OTYPE", "DC", 2));
+         return NotInList(Caption("IDS_CAP_OUTPUT_TYPE"), "-1",
+                          g_pResourceDatabase->GetParameterListText("OTYPE", "DC", 0), 2,
+                          g_pResourceDatabase->GetParameterListText("OTYPE", "DC", 2));
+     }},
+    {"brightness outside the list",
+     [] { return Replaced(FreshFile(), "P23003=3\r\n", "P23003=9\r\n"); },
+     [] {
+         return NotInList(Caption("IDS_CAP_BRIGHTNESS"), "9",
+                          g_pResourceDatabase->GetParameterListText("BRIGHTNESS", "level", 0), 3,
+                          g_pResourceDatabase->GetParameterListText("BRIGHTNESS", "level", 3));
      }},
     {"malformed number",
      [] { return Replaced(FreshFile(), "P1001=4.000\r\n", "P1001=4,000\r\n"); },
@@ -147,6 +158,20 @@ TEST_F(ConfigFileTest, LoadFailuresRaiseTheirMessageAndChangeNothing)
         EXPECT_EQ(ErrorOf([&] { set.LoadFromFile(PathOf("bad.cfg")); }), failure.expected()) << failure.name;
         EXPECT_EQ(Snapshot(set), before) << failure.name;
     }
+}
+
+TEST_F(ConfigFileTest, ASetWhoseFileWouldNotOpenAgainIsNotSaved)
+{
+    // Unchecked stores are how a device's values arrive.
+    CParTypeV set;
+    set.SetValueText(23003, "9", false);
+    WriteFile(PathOf("kept.cfg"), "previous");
+    const std::string inner = NotInList(Caption("IDS_CAP_BRIGHTNESS"), "9",
+                                        g_pResourceDatabase->GetParameterListText("BRIGHTNESS", "level", 0), 3,
+                                        g_pResourceDatabase->GetParameterListText("BRIGHTNESS", "level", 3));
+    EXPECT_EQ(ErrorOf([&] { set.SaveToFile(PathOf("kept.cfg")); }),
+              FormatInserts(Message("IDS_MSG_SAVE_UNLOADABLE"), {inner}));
+    EXPECT_EQ(ReadFile(PathOf("kept.cfg")), "previous");
 }
 
 TEST_F(ConfigFileTest, MissingFileReadsAsAnotherModel)

@@ -40,6 +40,13 @@ inline std::string OverRange(const std::string& caption, const std::string& low,
     return FormatInserts(Message("IDS_MSG_OVER_RANGE"), {caption, low, high});
 }
 
+// The refusal of a list number without an entry, with the first and the last entry of the list.
+inline std::string NotInList(const std::string& caption, const std::string& value, const std::string& first,
+                             int last, const std::string& lastText)
+{
+    return FormatInserts(Message("IDS_MSG_OVER_RANGE_LIST"), {caption, value, first, std::to_string(last), lastText});
+}
+
 // The message of the CPrivateException that action throws, or "<no error>".
 template <typename Action>
 std::string ErrorOf(Action action)

@@ -238,9 +238,11 @@ TYPED_TEST(TemperatureSetTest, SensorTypesOutsideTheTablesAreRefused)
     const auto typeName = [](int index) {
         return g_pResourceDatabase->GetParameterListText("ITYPE", TypeParam::kTypeList, index);
     };
-    const std::string expected = OverRange(Caption("IDS_CAP_INPUT_TYPE"), typeName(0), typeName(TypeParam::kSensorTypes - 1));
     for (const int type : {-1, TypeParam::kSensorTypes})
-        EXPECT_EQ(ErrorOf([&] { set.SetValue(50, type, true); }), expected) << type;
+        EXPECT_EQ(ErrorOf([&] { set.SetValue(50, type, true); }),
+                  NotInList(Caption("IDS_CAP_INPUT_TYPE"), std::to_string(type), typeName(0), TypeParam::kSensorTypes - 1,
+                            typeName(TypeParam::kSensorTypes - 1)))
+            << type;
     // From a device the value is kept; the limits then are those of type 0.
     set.SetValue(0, TypeParam::kSensorTypes, false);
     EXPECT_EQ(set.GetValue(0), TypeParam::kSensorTypes);

@@ -1,5 +1,7 @@
 #include "platform/ini_file.h"
 
+#include "platform/file_read.h"
+
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
@@ -55,10 +57,12 @@ protected:
         }
         return "<saved>";
     }
-    static std::string CannotSave(const std::string& path, int error)
+    // The message when the previous file was kept, or with keptKey "IDS_MSG_CANNOT_SAVE_NEW_FILE"
+    // when there was none.
+    static std::string CannotSave(const std::string& path, int error,
+                                  const char* keptKey = "IDS_MSG_CANNOT_SAVE_FILE")
     {
-        return FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_CANNOT_SAVE_FILE"),
-                             {path, std::generic_category().message(error)});
+        return FormatInserts(g_pResourceDatabase->GetMessageText(keptKey), {path, std::generic_category().message(error)});
     }
     std::size_t FilesInDirectory() const
     {
@@ -138,12 +142,35 @@ TEST_F(IniFileTest, MissingFileLoadsEmpty)
     EXPECT_EQ(ini.ToText(), "");
 }
 
-TEST_F(IniFileTest, SaveIntoMissingDirectoryReportsPathAndReason)
+TEST_F(IniFileTest, SaveIntoMissingDirectoryReportsPathAndReasonButNoPreviousFile)
 {
     const std::string path = (m_dir / "missing" / "a.cfg").string();
     CIniFile ini;
     ini.SetString("SETTING", "P1", "1");
-    EXPECT_EQ(SaveError(ini, path), CannotSave(path, ENOENT));
+    EXPECT_EQ(SaveError(ini, path), CannotSave(path, ENOENT, "IDS_MSG_CANNOT_SAVE_NEW_FILE"));
+}
+
+TEST_F(IniFileTest, RefusedSaveOverAnExistingFileSaysItWasKept)
+{
+    const fs::path path = m_dir / "a.cfg";
+    WriteAll(path, "previous");
+    fs::permissions(path, fs::perms::owner_read);
+    CIniFile ini;
+    ini.SetString("SETTING", "P1", "1");
+    EXPECT_EQ(SaveError(ini, path.string()),
+              FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_CANNOT_SAVE_FILE"),
+                            {path.string(), FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_FILE_READ_ONLY"),
+                                                          {path.string()})}));
+    EXPECT_EQ(ReadAll(path), "previous");
+}
+
+TEST_F(IniFileTest, LoadRefusesWhatIsNoRegularFileAndFilesPastTheLimit)
+{
+    const fs::path big = m_dir / "big.cfg";
+    WriteAll(big, "[SETTING]\r\n" + std::string(kMaxConfigFileBytes, 'x'));
+    for (const std::string& path : {std::string("/dev/zero"), m_dir.string(), big.string()}) {
+        EXPECT_THROW(CIniFile::Load(path), CPrivateException) << path;
+    }
 }
 
 TEST_F(IniFileTest, FailedRenameKeepsTheOldTargetAndLeavesNoTemporary)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/unique_fd.h"
+
+#include <string>
+
+// An exclusive advisory lock (flock) on a file for the length of a read-modify-write, so
+// that two programs that change one file at the same time each see the other's change.
+// Saving replaces the file by a new one; a lock that ends up on the file a name held before
+// is taken again on the one it holds now. Programs that take no lock are not held back.
+class CFileLock {
+public:
+    // Waits for the lock. A file that cannot be opened for reading, or that is no regular
+    // file, is not locked: reading it fails with its own message.
+    explicit CFileLock(const std::string& path);
+
+    bool IsLocked() const { return m_file.Get() >= 0; }
+
+private:
+    CUniqueFd m_file{-1};
+};

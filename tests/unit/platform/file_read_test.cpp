@@ -1,0 +1,97 @@
+#include "platform/file_read.h"
+
+#include "text/private_exception.h"
+#include "text/resource_database.h"
+#include "text/text_format.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileReadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("z9read_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_dir);
+        g_pResourceDatabase->Create();  // the built-in English texts
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Put(const char* name, std::size_t size) const
+    {
+        const fs::path path = m_dir / name;
+        std::ofstream(path, std::ios::binary) << std::string(size, 'x');
+        return path.string();
+    }
+    static std::string Refusal(const std::string& path, std::size_t limit)
+    {
+        try {
+            ReadRegularFile(path, limit);
+        } catch (const CPrivateException& error) {
+            return error.Message();
+        }
+        return "<read>";
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(FileReadTest, RegularFilesUpToTheLimitAreRead)
+{
+    EXPECT_EQ(ReadRegularFile(Put("exact", 100), 100), std::string(100, 'x'));
+    EXPECT_EQ(ReadRegularFile(Put("empty", 0), 100), "");
+    fs::create_symlink(m_dir / "exact", m_dir / "link");
+    EXPECT_EQ(ReadRegularFile((m_dir / "link").string(), 100), std::string(100, 'x'));
+    EXPECT_EQ(ReadRegularFile((m_dir / "absent").string(), 100), std::nullopt);
+}
+
+TEST_F(FileReadTest, WhatIsNoRegularFileIsRefusedWithoutBeingRead)
+{
+    ASSERT_EQ(::mkfifo((m_dir / "fifo").c_str(), 0600), 0);  // no writer: a read would wait for ever
+    for (const std::string& path : {std::string("/dev/zero"), (m_dir / "fifo").string(), m_dir.string()})
+        EXPECT_EQ(Refusal(path, kMaxConfigFileBytes), FormatInserts("%1 is not a regular file.", {path})) << path;
+}
+
+TEST_F(FileReadTest, FilesPastTheLimitAreRefused)
+{
+    const std::string path = Put("big", 101);
+    EXPECT_EQ(Refusal(path, 100),
+              FormatInserts("%1 is larger than %2 bytes, which no file of this kind reaches.", {path, "100"}));
+}
+
+TEST_F(FileReadTest, RefusalsSpeakTheLoadedLanguage)
+{
+    g_pResourceDatabase->SetDirectory(Z9_LANG_DIR);
+    g_pResourceDatabase->Load("Japanese.lng");
+    EXPECT_EQ(Refusal("/dev/zero", 100),
+              FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_FILE_NOT_REGULAR"), {"/dev/zero"}));
+    EXPECT_EQ(Refusal(Put("big", 101), 100).find("is larger"), std::string::npos);
+    g_pResourceDatabase->Create();
+}
+
+TEST_F(FileReadTest, LanguageFilesArePastTheLimitOrNoRegularFileAreRefused)
+{
+    CResourceDatabase database;
+    database.SetDirectory(m_dir.string());
+    Put("English.lng", kMaxLanguageFileBytes + 1);
+    ASSERT_EQ(::mkfifo((m_dir / "Japanese.lng").c_str(), 0600), 0);
+    for (const auto& [name, reason] : {std::pair{"English.lng", "is larger than"}, {"Japanese.lng", "is not a regular file"}}) {
+        try {
+            database.Load(name);
+            ADD_FAILURE() << name << " loaded";
+        } catch (const CPrivateException& error) {
+            EXPECT_NE(error.Message().find(reason), std::string::npos) << error.Message();
+        }
+    }
+}
+
+} // namespace
