@@ -111,7 +111,7 @@ void ReplaceByRename(const fs::path& target, std::string_view text, const struct
         throw CFileWriteError(SystemReason(errno), previousKept);
     const auto discard = [&](int error) {
         ::unlink(tempPath.c_str());
-        throw CFileWriteError(SystemReason(error), previousKept);
+        throw CFileWriteError(SystemReason(error), previousKept, true);
     };
     if (pPrevious != nullptr && !TakeOverAttributes(file.Get(), *pPrevious))
         discard(errno);
@@ -136,11 +136,11 @@ void RewriteInPlace(const fs::path& target, std::string_view text)
     if (!text.empty()) {
         const int reserved = ::posix_fallocate(file.Get(), 0, static_cast<off_t>(text.size()));
         if (reserved != 0)
-            throw CFileWriteError(SystemReason(reserved), true);
+            throw CFileWriteError(SystemReason(reserved), true, true);
     }
     if (!WriteAllAt(file.Get(), text) || ::ftruncate(file.Get(), static_cast<off_t>(text.size())) != 0
         || ::fsync(file.Get()) != 0)
-        throw CFileWriteError(SystemReason(errno), false);
+        throw CFileWriteError(SystemReason(errno), false, true);
 }
 
 } // namespace

@@ -4,18 +4,20 @@
 #include <string>
 #include <string_view>
 
-// Why a file could not be written, as a text for the user, and whether the file that was
-// there before is still there as it was.
+// Why a file could not be written, as a text for the user; whether the file that was there
+// before is still there as it was; whether writing had begun (the file to write was open).
 class CFileWriteError : public std::runtime_error {
 public:
-    CFileWriteError(const std::string& reason, bool previousKept)
-        : std::runtime_error(reason), m_bPreviousKept(previousKept)
+    CFileWriteError(const std::string& reason, bool previousKept, bool writing = false)
+        : std::runtime_error(reason), m_bPreviousKept(previousKept), m_bWriting(writing)
     {
     }
     bool PreviousKept() const { return m_bPreviousKept; }
+    bool Writing() const { return m_bWriting; }
 
 private:
     bool m_bPreviousKept;
+    bool m_bWriting;
 };
 
 // Replaces the contents of the file at path by text, so that a failure leaves the previous

@@ -94,6 +94,7 @@ void CTableFile::Write(const std::string& path) const
     try {
         WriteFileAtomically(path, text);
     } catch (const CFileWriteError& error) {
-        throw CPrivateException(g_pResourceDatabase->GetMessageText("IDS_TFE_MSG02") + "\n" + error.what());
+        const char* key = error.Writing() ? "IDS_TFE_MSG02" : "IDS_TFE_MSG01";
+        throw CPrivateException(g_pResourceDatabase->GetMessageText(key) + "\n" + error.what());
     }
 }

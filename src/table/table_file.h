@@ -17,7 +17,8 @@ public:
     // Replaces the points with those of the file; throws the reader's message, or the refusal
     // of ReadRegularFile (kMaxTableFileBytes).
     void Read(const std::string& path);
-    // Writes the points with CR LF line ends through WriteFileAtomically; throws "IDS_TFE_MSG02"
+    // Writes the points with CR LF line ends through WriteFileAtomically; throws "IDS_TFE_MSG01"
+    // when the file cannot be created or is refused, "IDS_TFE_MSG02" when writing it fails,
     // with the reason on a line of its own.
     void Write(const std::string& path) const;
 

@@ -1,15 +1,11 @@
 #include "cli_runner.h"
+#include "file_size_limit.h"
 #include "file_text.h"
 #include "text/resource_database.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -117,18 +113,10 @@ TEST_F(CliEditCommands, TableExportThatFailsPartWayKeepsThePreviousTable)
     const std::string table = (m_dir / "t.txt").string();
     const std::string previous = "{\r\n0.00, 0.00\r\n100.00, 100.00\r\n}\r\n";
     std::ofstream(table, std::ios::binary) << previous;
-    // The size limit makes the write fail after its first bytes; set in a child so the tests keep theirs.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{8, 8};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::_exit(RunTool({"table", "export", m_cfg, "--channel", "1", "-o", table}).status);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
+    // The size limit makes the write fail after its first bytes.
+    EXPECT_EQ(ExitStatusWithFileSizeLimit(
+                  8, [&] { return RunTool({"table", "export", m_cfg, "--channel", "1", "-o", table}).status; }),
+              4);
     EXPECT_EQ(ReadFileText(table), previous);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
 }

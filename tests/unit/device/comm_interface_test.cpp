@@ -220,19 +220,25 @@ TEST_F(CommInterfaceTest, RefusedLineSettingsLeaveThePortOpenForTheCallerToClose
     EXPECT_TRUE(m_comm.Serial().IsOpen());
 }
 
-TEST_F(CommInterfaceTest, DeniedAccessNamesTheGroupOwningTheDeviceNode)
+TEST_F(CommInterfaceTest, DeniedAccessNamesAGroupOnlyWhereJoiningItGivesAccess)
 {
     const LockedNode node("z9_denied");
-    ASSERT_FALSE(node.groupName.empty());
-
     m_comm.Close();
     m_settings.m_strPortName = node.path.string();
     m_script.openError = std::make_error_code(std::errc::permission_denied);
-    const std::string message = ThrownMessage([&] { m_comm.Connect(m_settings); });
+    const auto connect = [&] { m_comm.Connect(m_settings); };
 
-    EXPECT_EQ(message, FormatInserts(MessageText("IDS_MSG_COM_PERMISSION"), {node.path.string(), node.groupName}));
-    EXPECT_NE(message.find(node.path.string()), std::string::npos);
-    EXPECT_NE(message.find('"' + node.groupName + '"'), std::string::npos);
+    // No access for its group, which is the process's own: only the administrator can help.
+    EXPECT_EQ(ThrownMessage(connect), FormatInserts(MessageText("IDS_MSG_COM_PERMISSION_ADMIN"), {node.path.string()}));
+
+    const group* dialout = ::getgrnam("dialout");
+    if (dialout == nullptr || ::geteuid() != 0)
+        GTEST_SKIP() << "needs the group dialout and the right to give a file to any group";
+    ASSERT_EQ(::chown(node.path.c_str(), static_cast<uid_t>(-1), dialout->gr_gid), 0);
+    ASSERT_EQ(::chmod(node.path.c_str(), 0660), 0);
+    const std::string message = ThrownMessage(connect);
+    EXPECT_EQ(message, FormatInserts(MessageText("IDS_MSG_COM_PERMISSION"), {node.path.string(), "dialout"}));
+    EXPECT_NE(message.find("\"dialout\""), std::string::npos);
 }
 
 TEST_F(CommInterfaceTest, ALineIsMadeAgainOnlyForAnotherPort)

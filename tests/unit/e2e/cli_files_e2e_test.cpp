@@ -1,6 +1,7 @@
 #include "e2e_support.h"
 #include "file_text.h"
 #include "program_run.h"
+#include "scratch_dir.h"
 #include "sim/sim_link.h"
 
 #include <gtest/gtest.h>
@@ -39,19 +40,9 @@ pid_t StartCli(std::vector<std::string> arguments)
     return child;
 }
 
-class CliFilesEndToEnd : public ::testing::Test {
+class CliFilesEndToEnd : public ScratchDirTest {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() /
-                ("z9clifiles_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
     std::string File(const char* name) const { return (m_dir / name).string(); }
-
-    fs::path m_dir;
 };
 
 TEST_F(CliFilesEndToEnd, ConcurrentSetsLoseNoUpdate)
@@ -88,7 +79,8 @@ TEST_F(CliFilesEndToEnd, TraceFileThatCannotBeOpenedIsRefused)
 // characters: a simulated device behind a pseudo-terminal that rewrites that one reply.
 class CHostileVersionDevice {
 public:
-    static constexpr const char* kVersion = "1.00 \xB0\x1B[31m\x9B";
+    // Appended to the identification reply, after the model code and version.
+    static constexpr const char* kTail = " \xB0\x1B[31m\x9B";
 
     CHostileVersionDevice()
         : m_sim(z9sim::SimOptions{}), m_peer([this](const std::string& command) { return Answer(command); })
@@ -101,14 +93,12 @@ private:
     {
         if (command.starts_with("I"))
             m_strItem = command;
-        if (m_strItem == "I90" && command == "D2")
-            return std::string("D") + kVersion;
         m_sim.Write(command + "\r");
         std::string reply;
         char c = 0;
         while (m_sim.ReadByte(c, std::chrono::seconds(1)) && c != '\r')
             reply += c;
-        return reply;
+        return m_strItem == "I90" && command == "D2" ? reply + kTail : reply;
     }
 
     z9sim::Link m_sim;
@@ -121,16 +111,17 @@ TEST_F(CliFilesEndToEnd, DeviceTextIsMadeUtf8ForJsonAndEscapedForTheTerminal)
     CHostileVersionDevice device;
     const ProgramRun json = Cli({"--json", "identify", "--port", device.SlavePath()});
     ASSERT_EQ(json.status, 0) << json.err;
-    EXPECT_EQ(nlohmann::json::parse(json.out)["version"], "1.00 \u00B0\u001B[31m\u009B");
+    const std::string version = nlohmann::json::parse(json.out)["version"];
+    EXPECT_TRUE(version.ends_with(" \u00B0\u001B[31m\u009B")) << version;
 
     const ProgramRun text = Cli({"identify", "--port", device.SlavePath()});
     ASSERT_EQ(text.status, 0) << text.err;
-    EXPECT_NE(text.out.find("1.00 \u00B0\\x1B[31m\\x9B"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(" \u00B0\\x1B[31m\\x9B\n"), std::string::npos) << text.out;
     EXPECT_EQ(text.out.find('\x1B'), std::string::npos);
 
     const ProgramRun read = Cli({"--json", "read", "--port", device.SlavePath()});
     ASSERT_EQ(read.status, 0) << read.err;
-    EXPECT_NO_THROW((void)nlohmann::json::parse(read.out));
+    EXPECT_TRUE(nlohmann::json::accept(read.out)) << read.out;
 }
 
 } // namespace

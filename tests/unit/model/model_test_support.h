@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/par_base.h"
+#include "scratch_dir.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
@@ -74,7 +75,7 @@ inline std::string Snapshot(const CParBase& set)
 }
 
 // Base fixture of the model tests: the real English language file and a private temporary folder.
-class ModelTest : public ::testing::Test {
+class ModelTest : public ScratchDirTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -82,16 +83,5 @@ protected:
         g_pResourceDatabase->Load("English.lng");
     }
 
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::temp_directory_path()
-            / ("z9model_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
     std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
-
-    std::filesystem::path m_dir;
 };

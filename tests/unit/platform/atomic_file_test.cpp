@@ -1,41 +1,31 @@
 #include "platform/atomic_file.h"
 
+#include "file_size_limit.h"
 #include "file_text.h"
+#include "scratch_dir.h"
 #include "text/resource_database.h"
 
 #include <gtest/gtest.h>
 
 #include <grp.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class AtomicFileTest : public ::testing::Test {
+class AtomicFileTest : public ScratchDirTest {
 protected:
     static void SetUpTestSuite()
     {
         g_pResourceDatabase->SetDirectory(Z9_LANG_DIR);
         g_pResourceDatabase->Load("English.lng");
     }
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path()
-            / ("z9atomic_" + std::to_string(::getpid()) + "_"
-               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     fs::path Put(const char* name, const std::string& text) const
     {
@@ -57,8 +47,6 @@ protected:
         }
         return std::nullopt;
     }
-
-    fs::path m_dir;
 };
 
 struct stat StatOf(const fs::path& path)
@@ -66,21 +54,6 @@ struct stat StatOf(const fs::path& path)
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info;
-}
-
-// Runs work in a child whose files may not grow past limit bytes; the child's exit status.
-int WithFileSizeLimit(rlim_t limit, const std::function<bool()>& work)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit size{limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &size);
-        ::_exit(work() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST_F(AtomicFileTest, SymbolicLinksAreFollowedAndStayLinks)
@@ -166,13 +139,13 @@ TEST_F(AtomicFileTest, AWriteThatFailsPartWayKeepsThePreviousFile)
     const std::string previous = "previous";
     const std::string longer(100000, 'x');
     const fs::path single = Put("single.cfg", previous);
-    EXPECT_EQ(WithFileSizeLimit(4096, [&] { return FailureKeptPrevious(single, longer) == true; }), 0);
+    EXPECT_EQ(ExitStatusWithFileSizeLimit(4096, [&] { return FailureKeptPrevious(single, longer) == true ? 0 : 1; }), 0);
     EXPECT_EQ(ReadFileText(single), previous);
 
     // A hard-linked file is written in place, but only once its space is reserved.
     const fs::path linked = Put("linked.cfg", previous);
     fs::create_hard_link(linked, m_dir / "other.cfg");
-    EXPECT_EQ(WithFileSizeLimit(4096, [&] { return FailureKeptPrevious(linked, longer) == true; }), 0);
+    EXPECT_EQ(ExitStatusWithFileSizeLimit(4096, [&] { return FailureKeptPrevious(linked, longer) == true ? 0 : 1; }), 0);
     EXPECT_EQ(ReadFileText(linked), previous);
     EXPECT_EQ(EntriesIn(m_dir), 3u);
 }

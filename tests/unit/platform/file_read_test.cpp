@@ -1,5 +1,7 @@
 #include "platform/file_read.h"
 
+#include "scratch_dir.h"
+
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
@@ -15,16 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileReadTest : public ::testing::Test {
+class FileReadTest : public ScratchDirTest {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("z9read_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
+        ScratchDirTest::SetUp();
         g_pResourceDatabase->Create();  // the built-in English texts
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     std::string Put(const char* name, std::size_t size) const
     {
@@ -41,8 +40,6 @@ protected:
         }
         return "<read>";
     }
-
-    fs::path m_dir;
 };
 
 TEST_F(FileReadTest, RegularFilesUpToTheLimitAreRead)

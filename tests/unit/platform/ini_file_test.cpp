@@ -1,6 +1,8 @@
 #include "platform/ini_file.h"
 
+#include "file_size_limit.h"
 #include "platform/file_read.h"
+#include "scratch_dir.h"
 
 #include "text/private_exception.h"
 #include "text/resource_database.h"
@@ -8,11 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,22 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class IniFileTest : public ::testing::Test {
+class IniFileTest : public ScratchDirTest {
 protected:
     static void SetUpTestSuite()
     {
         g_pResourceDatabase->SetDirectory(Z9_LANG_DIR);
         g_pResourceDatabase->Load("English.lng");
     }
-
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path()
-            / ("z9ini_" + std::to_string(::getpid()) + "_"
-               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     static std::string ReadAll(const fs::path& path)
     {
@@ -69,7 +59,6 @@ protected:
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
     }
 
-    fs::path m_dir;
 };
 
 const char* const kSample = "; comment line\r\n"
@@ -191,20 +180,9 @@ TEST_F(IniFileTest, FailedWriteKeepsThePreviousFile)
     CIniFile ini;
     ini.SetString("SETTING", "P1", std::string(100000, 'x'));
 
-    // The file-size limit makes the write fail half-way; it is set in a child so the tests keep theirs.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        const std::string error = SaveError(ini, path.string());
-        ::_exit(error == CannotSave(path.string(), EFBIG) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ExitStatusWithFileSizeLimit(
+                  4096, [&] { return SaveError(ini, path.string()) == CannotSave(path.string(), EFBIG) ? 0 : 1; }),
+              0);
     EXPECT_EQ(ReadAll(path), "previous");
     EXPECT_EQ(FilesInDirectory(), 1u);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace {
 
@@ -113,7 +114,8 @@ TEST_F(TableFileTest, WriteToMissingDirectoryFails)
         table.Write((m_path.parent_path() / "no-such-dir" / "t.txt").string());
         FAIL();
     } catch (const CPrivateException& error) {
-        EXPECT_EQ(error.m_strMessage, g_pResourceDatabase->GetMessageText("IDS_TFE_MSG01"));
+        EXPECT_EQ(error.m_strMessage,
+                  g_pResourceDatabase->GetMessageText("IDS_TFE_MSG01") + "\n" + std::generic_category().message(ENOENT));
     }
 }
 
