@@ -14,6 +14,9 @@ constexpr std::int64_t kFixedOne = 10000;
 constexpr std::int64_t kFahrenheitZero = 320000;  // 32 °F
 constexpr std::int64_t kKelvinZero = 2731500;     // 273.15 K
 
+// White space as the C library's isspace sees it in the "C" locale.
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // Conversion of a digit string as the C library does for a 32-bit long: an
 // optional sign, then digits; no digits converts nothing and leaves the text over.
 struct LongConversion {
@@ -27,7 +30,7 @@ LongConversion ConvertLong(std::string_view text, bool skipBlanks)
     LongConversion result;
     std::size_t pos = 0;
     if (skipBlanks)
-        while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r')))
+        while (pos < text.size() && IsSpace(text[pos]))
             ++pos;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '-' || text[pos] == '+'))
@@ -155,6 +158,21 @@ double ParseReal(std::string_view text, bool check)
     if (check && (text.empty() || !converted || end != text.data() + text.size() || !std::isfinite(value)))
         ThrowMessage("IDS_ERROR_INVALID_INPUT_VALUE");
     return converted ? value : 0.0;
+}
+
+std::optional<double> ReadLeadingReal(std::string_view text)
+{
+    std::size_t pos = 0;
+    while (pos < text.size() && IsSpace(text[pos]))
+        ++pos;
+    // from_chars takes a minus sign but not a plus sign.
+    if (pos + 1 < text.size() && text[pos] == '+' && text[pos + 1] != '-')
+        ++pos;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data() + pos, text.data() + text.size(), value);
+    if (error != std::errc() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 int ParseScaled(std::string_view text, bool check)

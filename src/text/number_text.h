@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ int ParseInteger(std::string_view text, bool check);
 // Decimal text of digits, "." and "-"; other characters always throw
 // "IDS_ERROR_INVALID_INPUT_VALUE", and with check so do empty texts and leftovers.
 double ParseReal(std::string_view text, bool check);
+
+// The real number at the start of a text, as "%lf" reads it but independent of the locale:
+// leading white space, an optional sign, then decimal digits with an optional point and
+// exponent. Empty when the text does not begin with a finite number.
+std::optional<double> ReadLeadingReal(std::string_view text);
 
 // ParseReal rounded to the nearest fixed-point unit.
 int ParseScaled(std::string_view text, bool check);

@@ -99,3 +99,27 @@ TEST(Temperature, ConvertsBetweenUnits)
 }
 
 } // namespace
+
+namespace {
+
+struct LeadingRealCase { const char* text; bool found; double value; };
+
+TEST(ReadLeadingReal, ReadsTheNumberAtTheStartOfALiveText)
+{
+    const LeadingRealCase cases[] = {
+        {"12.345mA, 50.00%", true, 12.345}, {"  -0.5 V", true, -0.5},  {"+7", true, 7.0},
+        {"\t3e2K", true, 300.0},            {".25%", true, 0.25},      {"5.", true, 5.0},
+        {"", false, 0.0},                   {"mA 4", false, 0.0},      {"+-3", false, 0.0},
+        {"-", false, 0.0},                  {"inf", false, 0.0},       {"nan", false, 0.0},
+        {"1e999", false, 0.0},              {"1,5", true, 1.0},        {"-0", true, 0.0},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> value = ReadLeadingReal(c.text);
+        EXPECT_EQ(value.has_value(), c.found) << c.text;
+        if (value && c.found) {
+            EXPECT_DOUBLE_EQ(*value, c.value) << c.text;
+        }
+    }
+}
+
+}  // namespace

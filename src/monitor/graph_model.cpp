@@ -1,0 +1,390 @@
+#include "monitor/graph_model.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kXLimit = 36000000.0;
+constexpr double kYLimit = 1000000.0;
+constexpr double kMinXSpan = 0.001;
+constexpr double kMinYSpan = 0.0001;
+constexpr double kEmptySpanWidening = 0.1;
+
+double Finite(double value) { return std::isfinite(value) ? value : 0.0; }
+
+// Keeps low … high within lowest … highest, moving rather than cutting the span where it can.
+void KeepWithin(double& low, double& high, double lowest, double highest)
+{
+    if (high > highest) {
+        low = std::max(lowest, low - (high - highest));
+        high = highest;
+    }
+    if (low < lowest) {
+        high = std::min(highest, high + (lowest - low));
+        low = lowest;
+    }
+}
+
+// A span below the minimum becomes the minimum, centred a half minimum above the middle.
+void WidenTo(double& low, double& high, double minSpan)
+{
+    if (high - low >= minSpan)
+        return;
+    const double centre = (low + high) * 0.5 + minSpan * 0.5;
+    high = centre;
+    low = centre - minSpan;
+}
+
+std::string NumberLabel(double value, double step, int digits)
+{
+    if (step >= 1.0)
+        return WithoutMinusZero(fmt::format("{:{}.0f}", value, digits));
+    return WithoutMinusZero(fmt::format("{:.{}f}", value, digits));
+}
+
+GraphBucket Merged(const GraphBucket& a, const GraphBucket& b)
+{
+    GraphBucket merged;
+    merged.count = a.count + b.count;
+    merged.meanX = merged.count == 0 ? 0.0 : (a.count * a.meanX + b.count * b.meanX) / merged.count;
+    merged.minY = std::min(a.minY, b.minY);
+    merged.maxY = std::max(a.maxY, b.maxY);
+    return merged;
+}
+
+// A polyline's vertical segment for one pixel column: to the first row, then to the second
+// when it differs.
+void FinishColumn(std::vector<GraphPoint>& points, int column, int firstRow, int secondRow)
+{
+    points.push_back({column, firstRow});
+    if (secondRow != firstRow)
+        points.push_back({column, secondRow});
+}
+
+}  // namespace
+
+CGraphModel::CGraphModel() : m_buckets(kBucketCount) {}
+
+void CGraphModel::SetViewRange(double xMin, double xMax, double yMin, double yMax)
+{
+    GraphRange range{Finite(xMin), Finite(xMax), Finite(yMin), Finite(yMax)};
+    WidenTo(range.xMin, range.xMax, kMinXSpan);
+    WidenTo(range.yMin, range.yMax, kMinYSpan);
+    KeepWithin(range.xMin, range.xMax, m_bNegativeX ? -kXLimit : 0.0, kXLimit);
+    KeepWithin(range.yMin, range.yMax, -kYLimit, kYLimit);
+    m_range = range;
+    m_xStep = NiceStep(range.xMax - range.xMin, m_nXDigits);
+    m_yStep = NiceStep(range.yMax - range.yMin, m_nYDigits);
+    Touch();
+}
+
+void CGraphModel::SetRange(double xMin, double xMax, double yMin, double yMax)
+{
+    if (xMin == xMax)
+        xMax += kEmptySpanWidening;
+    if (yMin == yMax)
+        yMax += kEmptySpanWidening;
+    SetViewRange(xMin, xMax, yMin, yMax);
+}
+
+void CGraphModel::AddPoint(double x, double y)
+{
+    // Live values are finite; anything else would poison the buckets' extremes.
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    if (m_samples.size() >= kMaxSamples)
+        ThinSamples();
+    m_samples.push_back({x, y});
+    if (m_buckets[static_cast<std::size_t>(m_nCurrentBucket)].count >= m_nPointsPerBucket) {
+        if (++m_nCurrentBucket == kBucketCount)
+            MergeBuckets();
+    }
+    GraphBucket& bucket = m_buckets[static_cast<std::size_t>(m_nCurrentBucket)];
+    bucket.meanX = (bucket.count * bucket.meanX + x) / (bucket.count + 1);
+    bucket.minY = bucket.count == 0 ? y : std::min(bucket.minY, y);
+    bucket.maxY = bucket.count == 0 ? y : std::max(bucket.maxY, y);
+    ++bucket.count;
+    Touch();
+}
+
+void CGraphModel::MergeBuckets()
+{
+    constexpr int kHalf = kBucketCount / 2;
+    for (std::size_t k = 0; k < kHalf; ++k)
+        m_buckets[k] = Merged(m_buckets[2 * k], m_buckets[2 * k + 1]);
+    std::fill(m_buckets.begin() + kHalf, m_buckets.end(), GraphBucket{});
+    m_nCurrentBucket = kHalf;
+    m_nPointsPerBucket = m_buckets[0].count;
+}
+
+// Halves the raw list: of every run of four samples the lowest and the highest stay, in
+// their order, so each pixel column of a long recording keeps its extremes.
+void CGraphModel::ThinSamples()
+{
+    std::size_t kept = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= m_samples.size(); i += 4) {
+        const auto run = m_samples.begin() + static_cast<std::ptrdiff_t>(i);
+        const auto [low, high] = std::minmax_element(run, run + 4, [](const GraphSample& a, const GraphSample& b) {
+            return a.y < b.y;
+        });
+        const auto first = std::min(low, high);
+        const auto second = std::max(low, high);
+        m_samples[kept++] = *first;
+        if (second != first)
+            m_samples[kept++] = *second;
+    }
+    for (; i < m_samples.size(); ++i)
+        m_samples[kept++] = m_samples[i];
+    m_samples.resize(kept);
+}
+
+void CGraphModel::Clear()
+{
+    m_samples.clear();
+    std::fill(m_buckets.begin(), m_buckets.end(), GraphBucket{});
+    m_nCurrentBucket = 0;
+    m_nPointsPerBucket = 1;
+    Touch();
+}
+
+void CGraphModel::SetDrawMode(GraphDrawMode mode)
+{
+    m_drawMode = mode;
+    Touch();
+}
+
+void CGraphModel::SetTimeAxis(bool on)
+{
+    m_bTimeAxis = on;
+    Touch();
+}
+
+void CGraphModel::SetLabelMargins(bool on)
+{
+    m_bLabelMargins = on;
+    Touch();
+}
+
+void CGraphModel::SetNegativeX(bool on)
+{
+    m_bNegativeX = on;
+    Touch();
+}
+
+void CGraphModel::SetUnitText(std::string unit)
+{
+    m_strUnit = std::move(unit);
+    Touch();
+}
+
+std::span<const GraphBucket> CGraphModel::Buckets() const
+{
+    if (m_buckets[0].count == 0)
+        return {};
+    return std::span<const GraphBucket>(m_buckets.data(), static_cast<std::size_t>(m_nCurrentBucket) + 1);
+}
+
+std::size_t CGraphModel::MemoryBytes() const
+{
+    return sizeof(*this) + m_samples.capacity() * sizeof(GraphSample) + m_buckets.capacity() * sizeof(GraphBucket)
+        + m_strUnit.capacity();
+}
+
+std::string CGraphModel::XLabel(double value) const
+{
+    return m_bTimeAxis ? TimeLabel(value) : NumberLabel(value, m_xStep, m_nXDigits);
+}
+
+std::string CGraphModel::YLabel(double value) const { return NumberLabel(value, m_yStep, m_nYDigits); }
+
+// h:mm:ss, with the step's decimals below one second. The value is rounded to the shown
+// decimals first, so 59.99999 reads 0:01:00 rather than 0:00:60.
+std::string CGraphModel::TimeLabel(double value) const
+{
+    const int decimals = m_xStep >= 1.0 ? 0 : m_nXDigits;
+    const double scale = std::pow(10.0, decimals);
+    const double seconds = std::round(std::fabs(value) * scale) / scale;
+    const auto hours = static_cast<long long>(seconds / 3600.0);
+    const auto minutes = static_cast<long long>(seconds / 60.0) % 60;
+    const int width = decimals == 0 ? 2 : decimals + 3;
+    const char* sign = value < 0 && seconds > 0 ? "-" : "";
+    return fmt::format("{}{}:{:02}:{:0{}.{}f}", sign, hours, minutes, std::fmod(seconds, 60.0), width, decimals);
+}
+
+CPixelAxis CGraphModel::XAxis(const GraphRect& plot) const
+{
+    return CPixelAxis(m_range.xMin, m_range.xMax, plot.left, plot.right);
+}
+
+CPixelAxis CGraphModel::YAxis(const GraphRect& plot) const
+{
+    return CPixelAxis(m_range.yMin, m_range.yMax, plot.bottom, plot.top);
+}
+
+GraphFrame CGraphModel::Layout(int width, int height, const MeasureText& measure) const
+{
+    GraphFrame frame;
+    if (width <= 0 || height <= 0)
+        return frame;
+    const GraphRect client{0, 0, width, height};
+    frame.gridPenWidth = width / 1000 + 1;
+    frame.curvePenWidth = (width / 1000) * 2 + 2;
+    const std::vector<double> xs = AxisValues(m_range.xMin, m_range.xMax, m_xStep);
+    const std::vector<double> ys = AxisValues(m_range.yMin, m_range.yMax, m_yStep);
+
+    const TextExtent lastX = measure(xs.empty() ? std::string("0") : XLabel(xs.back()));
+    const int h = lastX.height;
+    GraphRect plot = client;
+    plot.bottom = client.bottom - h - 2;
+    if (m_bLabelMargins) {
+        plot.top = client.top + h / 2 + 1;
+        plot.right = client.right + 1 - lastX.width / 2;
+    }
+    std::vector<GraphText> yLabels;
+    for (double y : ys) {
+        GraphText label{0, 0, YLabel(y)};
+        label.x = measure(label.text).width;  // the width until the plot is known
+        plot.left = std::max(plot.left, label.x + 2);
+        yLabels.push_back(std::move(label));
+    }
+
+    const CPixelAxis X = XAxis(plot);
+    const CPixelAxis Y = YAxis(plot);
+    for (double y : ys) {
+        const int row = Y(y);
+        if (client.top <= row && row <= client.bottom)
+            frame.grid.push_back({{plot.left, row}, {plot.right, row}});
+    }
+    for (double x : xs) {
+        const int column = X(x);
+        if (client.left <= column && column <= client.right)
+            frame.grid.push_back({{column, plot.bottom}, {column, plot.top}});
+    }
+
+    // Labels near the top push the unit below them; the lowest one stays clear of the x labels.
+    int unitTop = 0;
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+        int e = std::max(Y(ys[i]), client.top + h / 2);
+        if (e + h / 2 > client.bottom - h)
+            e = client.bottom - static_cast<int>(h * 1.5);
+        GraphText& label = yLabels[i];
+        if (client.top <= e && e <= client.bottom)
+            frame.labels.push_back({plot.left - label.x - 1, e - h / 2, label.text});
+        if (e >= client.top && e < h * 1.5)
+            unitTop = e + h / 2;
+    }
+    for (double x : xs) {
+        const int column = X(x);
+        if (column < client.left || column > client.right)
+            continue;
+        GraphText label{0, plot.bottom + 1, XLabel(x)};
+        label.x = column - measure(label.text).width / 2;
+        if (m_bTimeAxis && x == 0.0) {
+            label.text += "(sec)";
+            label.x = label.x < 1 ? 0 : label.x;
+        }
+        frame.labels.push_back(std::move(label));
+    }
+    if (!m_strUnit.empty())
+        frame.labels.push_back({1, unitTop, "(" + m_strUnit + ")"});
+
+    frame.plot = plot;
+    frame.curve = CurvePoints(plot, client.right);
+    return frame;
+}
+
+std::vector<GraphPoint> CGraphModel::CurvePoints(const GraphRect& plot, int clientRight) const
+{
+    switch (m_drawMode) {
+    case GraphDrawMode::RawSamples: return EnvelopeOfSamples(plot, clientRight);
+    case GraphDrawMode::BucketLine: return LineThroughBuckets(plot);
+    case GraphDrawMode::BucketEnvelope: break;
+    }
+    return EnvelopeOfBuckets(plot);
+}
+
+std::vector<GraphPoint> CGraphModel::EnvelopeOfBuckets(const GraphRect& plot) const
+{
+    const CPixelAxis X = XAxis(plot);
+    const CPixelAxis Y = YAxis(plot);
+    std::vector<GraphPoint> points;
+    const std::span<const GraphBucket> buckets = Buckets();
+    if (buckets.size() < 2)
+        return points;
+    int column = X(buckets[0].meanX);
+    double low = buckets[0].minY;
+    double high = buckets[0].maxY;
+    points.push_back({column, Y(low)});
+    for (const GraphBucket& bucket : buckets.subspan(1)) {
+        const int x = X(bucket.meanX);
+        if (x == column) {
+            low = std::min(low, bucket.minY);
+            high = std::max(high, bucket.maxY);
+            continue;
+        }
+        FinishColumn(points, column, Y(low), Y(high));
+        column = x;
+        low = bucket.minY;
+        high = bucket.maxY;
+    }
+    FinishColumn(points, column, Y(low), Y(high));
+    return points;
+}
+
+std::vector<GraphPoint> CGraphModel::EnvelopeOfSamples(const GraphRect& plot, int clientRight) const
+{
+    const CPixelAxis X = XAxis(plot);
+    const CPixelAxis Y = YAxis(plot);
+    std::vector<GraphPoint> points;
+    const std::size_t count = m_samples.size();
+    if (count == 0)
+        return points;
+    // Start one sample before the first visible one, so the line enters from the left.
+    std::size_t start = count >= 2 ? count - 2 : 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (X(m_samples[i].x) >= 0) {
+            start = i > 0 ? i - 1 : 0;
+            break;
+        }
+    }
+    // Rows fall as values rise, so a column's extreme rows are those of its extreme values:
+    // only the column is mapped per sample.
+    int column = X(m_samples[start].x);
+    double low = m_samples[start].y;
+    double high = low;
+    points.push_back({column, Y(low)});
+    for (std::size_t i = start; i < count; ++i) {
+        const int x = X(m_samples[i].x);
+        const double y = m_samples[i].y;
+        if (x == column) {
+            low = std::min(low, y);
+            high = std::max(high, y);
+            continue;
+        }
+        FinishColumn(points, column, Y(high), Y(low));
+        if (column > clientRight)
+            return points;
+        column = x;
+        low = high = y;
+    }
+    FinishColumn(points, column, Y(high), Y(low));
+    return points;
+}
+
+std::vector<GraphPoint> CGraphModel::LineThroughBuckets(const GraphRect& plot) const
+{
+    const CPixelAxis X = XAxis(plot);
+    const CPixelAxis Y = YAxis(plot);
+    std::vector<GraphPoint> points;
+    const std::span<const GraphBucket> buckets = Buckets();
+    if (buckets.size() < 2)
+        return points;
+    points.reserve(buckets.size());
+    for (const GraphBucket& bucket : buckets)
+        points.push_back({X(bucket.meanX), Y(bucket.minY)});
+    return points;
+}
