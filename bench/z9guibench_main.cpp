@@ -1,6 +1,12 @@
 #include "graph_bench.h"
+#include "monitor/gui/graph.h"
+
+#include <QApplication>
+#include <QPixmap>
 
 #include <fmt/format.h>
+
+#include <ctime>
 
 namespace {
 
@@ -10,18 +16,50 @@ constexpr int kHeight = 600;
 constexpr int kRepeats = 20;
 constexpr const char* kModeNames[] = {"envelope", "raw", "line"};
 
+double CpuMilliseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Mean processor milliseconds of a repaint into a picture of the widget's size; with rebuild
+// the model changes before each one, so the widget redraws its picture.
+double RepaintMilliseconds(CGraph& graph, bool rebuild)
+{
+    QPixmap target(graph.size());
+    graph.render(&target);
+    const double start = CpuMilliseconds();
+    for (int k = 0; k < kRepeats; ++k) {
+        if (rebuild)
+            graph.Model().SetDrawMode(graph.Model().DrawMode());
+        graph.render(&target);
+    }
+    return (CpuMilliseconds() - start) / kRepeats;
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    CGraphModel graph;
-    const GraphBenchFigures figures = BenchGraphLogic(graph, kSamples, kWidth, kHeight, kRepeats);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    CGraph graph;
+    graph.resize(kWidth, kHeight);
+    const GraphBenchFigures figures = BenchGraphLogic(graph.Model(), kSamples, kWidth, kHeight, kRepeats);
     fmt::print("graph add {} samples: {:.1f} ms\n", kSamples, figures.addMilliseconds);
     for (int mode = 0; mode < 3; ++mode)
         fmt::print("graph frame {} from {} samples at {}x{}: {:.3f} ms\n", kModeNames[mode], kSamples, kWidth, kHeight,
                    figures.frameMilliseconds[mode]);
     fmt::print("graph memory after {} samples: {:.1f} MiB ({} raw samples, {} buckets)\n", kSamples,
-               static_cast<double>(figures.memoryBytes) / (1024.0 * 1024.0), graph.Samples().size(),
-               graph.Buckets().size());
+               static_cast<double>(figures.memoryBytes) / (1024.0 * 1024.0), graph.Model().Samples().size(),
+               graph.Model().Buckets().size());
+    for (GraphDrawMode mode : {GraphDrawMode::BucketEnvelope, GraphDrawMode::RawSamples}) {
+        graph.Model().SetDrawMode(mode);
+        const char* name = kModeNames[static_cast<int>(mode)];
+        fmt::print("widget repaint {} at {}x{}: cached {:.3f} ms, rebuilt {:.3f} ms\n", name, kWidth, kHeight,
+                   RepaintMilliseconds(graph, false), RepaintMilliseconds(graph, true));
+    }
     return 0;
 }

@@ -59,6 +59,10 @@ void WriteTrendCsv(const std::string& path, const std::vector<GraphSample>& samp
     file << text;
     file.close();
     if (!file)
-        throw CPrivateException(
-            FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_CANNOT_WRITE_EXPORT"), {path}));
+        ThrowCannotWriteExport(path);
+}
+
+void ThrowCannotWriteExport(const std::string& path)
+{
+    throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_CANNOT_WRITE_EXPORT"), {path}));
 }

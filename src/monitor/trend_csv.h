@@ -16,6 +16,9 @@ std::string IsoLocalTime(std::chrono::system_clock::time_point when);
 std::string TrendCsvText(const std::vector<GraphSample>& samples, const std::string& unit,
                          std::chrono::system_clock::time_point start);
 
-// Writes TrendCsvText to the file; throws "IDS_MSG_CANNOT_WRITE_EXPORT" with the path.
+// Throws "IDS_MSG_CANNOT_WRITE_EXPORT" with the path: an exported file could not be written.
+[[noreturn]] void ThrowCannotWriteExport(const std::string& path);
+
+// Writes TrendCsvText to the file; throws as ThrowCannotWriteExport.
 void WriteTrendCsv(const std::string& path, const std::vector<GraphSample>& samples, const std::string& unit,
                    std::chrono::system_clock::time_point start);

@@ -1,0 +1,241 @@
+// The linearisation table dialog: files in and out, and the parameter set's table command.
+#include "gui_test_support.h"
+
+#include "model/device_type.h"
+#include "monitor/gui/graph.h"
+#include "table/gui/table_dialog_hook.h"
+#include "table/gui/table_file_dialog.h"
+#include "text/resource_database.h"
+#include "views/ctrl_id.h"
+#include "views/file_prompt.h"
+#include "views/message_box.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kTableSize1 = 20001;
+constexpr int kFirstPoint1 = 20002;  // X, then Y, of every point of channel 1
+
+const char* const kThreePoints = "// made by hand\n\n{\n-5,-5\n  50.5, 20.25\n105,105\n}\n";
+
+void WriteFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+// The prompts answer with this path.
+void AnswerPrompts(const QString& path)
+{
+    SetFilePromptHook([path](bool, const std::string&, const std::string&, const std::string&, std::string& chosen) {
+        chosen = path.toStdString();
+        return true;
+    });
+}
+
+void Click(QWidget* dialog, int id)
+{
+    auto* button = FindCtrl<QPushButton>(dialog, id);
+    QVERIFY(button != nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void AddLanguageRows()
+{
+    QTest::addColumn<int>("language");
+    for (GuiTest::Lang language : GuiTest::Languages())
+        QTest::newRow(GuiTest::LanguageSuffix(language)) << int(language);
+}
+
+// Runs the set's table command for channel 1; the dialog, once shown, gets the action.
+void RunTableCommand(CParBase& set, const std::function<void(CTableFileDialog&)>& action)
+{
+    bool acted = false;
+    std::function<void()> poll;
+    poll = [&] {
+        auto* dialog = qobject_cast<CTableFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            QTimer::singleShot(10, poll);
+            return;
+        }
+        acted = true;
+        action(*dialog);
+        if (dialog->isVisible())
+            dialog->done(QDialog::Rejected);  // a failed check must not leave the dialog waiting
+    };
+    QTimer::singleShot(0, poll);
+    set.RunGroupCommand(nullptr, PAR_GROUP_TABLE1, 0);
+    QVERIFY(acted);
+}
+
+std::unique_ptr<CParBase> DcInputSetWithTable()
+{
+    CDeviceType registry;
+    std::unique_ptr<CParBase> set = registry.PrototypeForId(DEVICE_TYPE_V)->Clone();
+    set->SetValue(20000, 1, false);  // linearisation on
+    return set;
+}
+
+std::vector<int> TableOf(const CParBase& set)
+{
+    std::vector<int> cells;
+    for (int id = kTableSize1; id < kFirstPoint1 + 2 * 111; ++id)
+        cells.push_back(set.GetValue(id));
+    return cells;
+}
+
+}  // namespace
+
+class TableDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { InstallTableDialogHook(); }
+    void cleanup()
+    {
+        SetFilePromptHook({});
+        SetMessageBoxHook({});
+    }
+
+    void opensATableFileAndShowsItsPoints_data() { AddLanguageRows(); }
+    void opensATableFileAndShowsItsPoints()
+    {
+        QFETCH(int, language);
+        GuiTest::UseLanguage(GuiTest::Lang(language));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("table.txt"));
+        WriteFile(path, kThreePoints);
+        CTableFileDialog dialog;
+        dialog.SetPoints({-50000, 1050000}, {-50000, 1050000});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        AnswerPrompts(path);
+        Click(&dialog, CTableFileDialog::kOpenId);
+        QCOMPARE(dialog.Table().X, (std::vector<double>{-50000, 505000, 1050000}));
+        QCOMPARE(dialog.Table().Y, (std::vector<double>{-50000, 202500, 1050000}));
+        auto* points = FindCtrl<QTableWidget>(&dialog, CTableFileDialog::kPointListId);
+        QCOMPARE(points->rowCount(), 3);
+        QCOMPARE(points->item(1, 0)->text(), QStringLiteral("50.50"));
+        QCOMPARE(points->item(1, 1)->text(), QStringLiteral("20.25"));
+        QCOMPARE(points->horizontalHeaderItem(0)->text().toStdString(), g_pResourceDatabase->GetGuiText(141, 1104));
+        QCOMPARE(dialog.Graph().Model().Buckets().size(), std::size_t(3));
+        QCOMPARE(dialog.windowTitle().toStdString(), g_pResourceDatabase->GetGuiText(141, 0));
+        GuiTest::SaveShot(&dialog, "table-dialog");
+    }
+
+    void rejectsEachBadFileWithItsMessage_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("key");
+        QByteArray tooMany = "{\n";
+        for (int i = 0; i < 112; ++i)
+            tooMany += QByteArray::number(i % 100) + ", 1\n";
+        tooMany += "}\n";
+        QTest::newRow("missing") << QByteArray() << "IDS_TFE_MSG01";
+        QTest::newRow("no closing brace") << QByteArray("{\n1,1\n2,2\n") << "IDS_TFE_MSG03";
+        QTest::newRow("one point") << QByteArray("{\n1,1\n}\n") << "IDS_TFE_MSG03";
+        QTest::newRow("out of range") << QByteArray("{\n1,1\n105.01,2\n}\n") << "IDS_TFE_MSG03";
+        QTest::newRow("112 points") << tooMany << "IDS_TFE_MSG04";
+    }
+    void rejectsEachBadFileWithItsMessage()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, key);
+        GuiTest::UseLanguage(GuiTest::Lang::English);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bad.txt"));
+        if (!content.isEmpty())
+            WriteFile(path, content);
+        std::vector<std::pair<std::string, MessageIcon>> shown;
+        SetMessageBoxHook([&](const std::string& text, MessageIcon icon) {
+            shown.emplace_back(text, icon);
+            return int(QMessageBox::Ok);
+        });
+        CTableFileDialog dialog;
+        dialog.SetPoints({0, 1000000}, {0, 1000000});
+        AnswerPrompts(path);
+        Click(&dialog, CTableFileDialog::kOpenId);
+        QCOMPARE(shown.size(), std::size_t(1));
+        QCOMPARE(shown[0].first, g_pResourceDatabase->GetMessageText(key.toStdString()));
+        QVERIFY(shown[0].second == MessageIcon::Error);
+        QCOMPARE(dialog.Table().X, (std::vector<double>{0, 1000000}));
+        QCOMPARE(FindCtrl<QTableWidget>(&dialog, CTableFileDialog::kPointListId)->rowCount(), 2);
+    }
+
+    void savesTheTableShown()
+    {
+        GuiTest::UseLanguage(GuiTest::Lang::English);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("saved.txt"));
+        CTableFileDialog dialog;
+        dialog.SetPoints({-50000, 505000, 1050000}, {-50000, 202500, 1050000});
+        AnswerPrompts(path);
+        Click(&dialog, CTableFileDialog::kSaveId);
+        CTableFile read;
+        read.Read(path.toStdString());
+        QCOMPARE(read.X, dialog.Table().X);
+        QCOMPARE(read.Y, dialog.Table().Y);
+    }
+
+    void okStoresThePointsIntoTheSet()
+    {
+        GuiTest::UseLanguage(GuiTest::Lang::English);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("table.txt"));
+        WriteFile(path, kThreePoints);
+        std::unique_ptr<CParBase> set = DcInputSetWithTable();
+        RunTableCommand(*set, [&](CTableFileDialog& dialog) {
+            QCOMPARE(dialog.Table().X.size(), static_cast<std::size_t>(set->GetValue(kTableSize1)));
+            AnswerPrompts(path);
+            Click(&dialog, CTableFileDialog::kOpenId);
+            Click(&dialog, 1);
+        });
+        QCOMPARE(set->GetValue(kTableSize1), 3);
+        const int expected[] = {-50000, -50000, 505000, 202500, 1050000, 1050000};
+        for (int k = 0; k < 6; ++k)
+            QCOMPARE(set->GetValue(kFirstPoint1 + k), expected[k]);
+        for (int k = 6; k < 2 * 111; ++k)
+            QCOMPARE(set->GetValue(kFirstPoint1 + k), 0);
+    }
+
+    void cancelAndEscapeChangeNothing_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void cancelAndEscapeChangeNothing()
+    {
+        QFETCH(bool, escape);
+        GuiTest::UseLanguage(GuiTest::Lang::English);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("table.txt"));
+        WriteFile(path, kThreePoints);
+        std::unique_ptr<CParBase> set = DcInputSetWithTable();
+        const std::vector<int> before = TableOf(*set);
+        RunTableCommand(*set, [&](CTableFileDialog& dialog) {
+            AnswerPrompts(path);
+            Click(&dialog, CTableFileDialog::kOpenId);
+            QCOMPARE(dialog.Table().X.size(), std::size_t(3));
+            if (escape)
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            else
+                Click(&dialog, 2);
+        });
+        QCOMPARE(TableOf(*set), before);
+    }
+};
+
+QTEST_MAIN(TableDialogTest)
+#include "table_dialog_test.moc"
