@@ -1,7 +1,7 @@
 #include "monitor/gui/graph.h"
 
 #include <QPainter>
-#include <QPolygon>
+#include <QLine>
 
 #include <vector>
 
@@ -31,10 +31,13 @@ void CGraph::DrawPicture(QPainter& painter, const QSize& size) const
     painter.setPen(m_textColour);
     for (const GraphText& label : frame.labels)
         DrawTextAt(painter, label.x, label.y, label.text);
-    QPolygon curve;
-    curve.reserve(static_cast<qsizetype>(frame.curve.size()));
-    for (const GraphPoint& point : frame.curve)
-        curve.append(QPoint(point.x, point.y));
-    painter.setPen(QPen(m_curveColour, frame.curvePenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(curve);
+    // Segment by segment with square caps: one wide polyline that doubles back in every pixel
+    // column makes the rasteriser's outline fill take hundreds of milliseconds, and round caps
+    // cost a curve per segment; square caps still close the corners.
+    std::vector<QLine> curve;
+    curve.reserve(frame.curve.size());
+    for (std::size_t i = 1; i < frame.curve.size(); ++i)
+        curve.emplace_back(frame.curve[i - 1].x, frame.curve[i - 1].y, frame.curve[i].x, frame.curve[i].y);
+    painter.setPen(QPen(m_curveColour, frame.curvePenWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawLines(curve.data(), static_cast<int>(curve.size()));
 }
