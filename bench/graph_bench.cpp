@@ -3,17 +3,12 @@
 #include <cmath>
 #include <ctime>
 
-namespace {
-
-// Processor time of this thread: the machine may be busy with other work.
 double CpuMilliseconds()
 {
     timespec now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
-
-}  // namespace
 
 TextExtent BenchTextExtent(const std::string& text) { return {static_cast<int>(text.size()) * 7, 13}; }
 

@@ -16,5 +16,8 @@ struct GraphBenchFigures {
 // width × height pixels (each frame the mean of repeats); times are processor milliseconds.
 GraphBenchFigures BenchGraphLogic(CGraphModel& graph, std::size_t count, int width, int height, int repeats);
 
+// Processor milliseconds of this thread so far: the machine may be busy with other work.
+double CpuMilliseconds();
+
 // A text cell of 7 × 13 pixels per character, standing in for a font.
 TextExtent BenchTextExtent(const std::string& text);

@@ -6,8 +6,6 @@
 
 #include <fmt/format.h>
 
-#include <ctime>
-
 namespace {
 
 constexpr std::size_t kSamples = 1000000;
@@ -15,13 +13,6 @@ constexpr int kWidth = 1000;
 constexpr int kHeight = 600;
 constexpr int kRepeats = 20;
 constexpr const char* kModeNames[] = {"envelope", "raw", "line"};
-
-double CpuMilliseconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 // Mean processor milliseconds of a repaint into a picture of the widget's size; with rebuild
 // the model changes before each one, so the widget redraws its picture.

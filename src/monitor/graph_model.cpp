@@ -97,6 +97,7 @@ void CGraphModel::AddPoint(double x, double y)
         return;
     if (m_samples.size() >= kMaxSamples)
         ThinSamples();
+    m_bSortedX = m_bSortedX && (m_samples.empty() || m_samples.back().x <= x);
     m_samples.push_back({x, y});
     if (m_buckets[static_cast<std::size_t>(m_nCurrentBucket)].count >= m_nPointsPerBucket) {
         if (++m_nCurrentBucket == kBucketCount)
@@ -145,41 +146,13 @@ void CGraphModel::ThinSamples()
 void CGraphModel::Clear()
 {
     m_samples.clear();
+    m_bSortedX = true;
     std::fill(m_buckets.begin(), m_buckets.end(), GraphBucket{});
     m_nCurrentBucket = 0;
     m_nPointsPerBucket = 1;
     Touch();
 }
 
-void CGraphModel::SetDrawMode(GraphDrawMode mode)
-{
-    m_drawMode = mode;
-    Touch();
-}
-
-void CGraphModel::SetTimeAxis(bool on)
-{
-    m_bTimeAxis = on;
-    Touch();
-}
-
-void CGraphModel::SetLabelMargins(bool on)
-{
-    m_bLabelMargins = on;
-    Touch();
-}
-
-void CGraphModel::SetNegativeX(bool on)
-{
-    m_bNegativeX = on;
-    Touch();
-}
-
-void CGraphModel::SetUnitText(std::string unit)
-{
-    m_strUnit = std::move(unit);
-    Touch();
-}
 
 std::span<const GraphBucket> CGraphModel::Buckets() const
 {
@@ -340,38 +313,32 @@ std::vector<GraphPoint> CGraphModel::EnvelopeOfSamples(const GraphRect& plot, in
     const CPixelAxis X = XAxis(plot);
     const CPixelAxis Y = YAxis(plot);
     std::vector<GraphPoint> points;
-    const std::size_t count = m_samples.size();
-    if (count == 0)
+    const auto first = m_samples.begin();
+    const auto last = m_samples.end();
+    if (first == last)
         return points;
+    // The samples of a time recording come in x order: runs and the first visible sample are
+    // then found by bisection instead of mapping every sample.
+    const auto end = [&](auto from, auto inRun) {
+        return m_bSortedX ? std::partition_point(from, last, inRun) : std::find_if_not(from, last, inRun);
+    };
     // Start one sample before the first visible one, so the line enters from the left.
-    std::size_t start = count >= 2 ? count - 2 : 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (X(m_samples[i].x) >= 0) {
-            start = i > 0 ? i - 1 : 0;
-            break;
-        }
-    }
-    // Rows fall as values rise, so a column's extreme rows are those of its extreme values:
-    // only the column is mapped per sample.
-    int column = X(m_samples[start].x);
-    double low = m_samples[start].y;
-    double high = low;
-    points.push_back({column, Y(low)});
-    for (std::size_t i = start; i < count; ++i) {
-        const int x = X(m_samples[i].x);
-        const double y = m_samples[i].y;
-        if (x == column) {
-            low = std::min(low, y);
-            high = std::max(high, y);
-            continue;
-        }
-        FinishColumn(points, column, Y(high), Y(low));
+    const auto visible = end(first, [&](const GraphSample& s) { return X(s.x) < 0; });
+    auto run = visible == last ? last - std::min<std::ptrdiff_t>(2, last - first)
+                               : visible - (visible == first ? 0 : 1);
+    points.push_back({X(run->x), Y(run->y)});
+    // Rows fall as values rise: a column's extreme rows are those of its extreme values.
+    while (run != last) {
+        const int column = X(run->x);
+        const auto runEnd = end(run, [&](const GraphSample& s) { return X(s.x) == column; });
+        const auto [low, high] = std::minmax_element(run, runEnd, [](const GraphSample& a, const GraphSample& b) {
+            return a.y < b.y;
+        });
+        FinishColumn(points, column, Y(high->y), Y(low->y));
         if (column > clientRight)
-            return points;
-        column = x;
-        low = high = y;
+            break;
+        run = runEnd;
     }
-    FinishColumn(points, column, Y(high), Y(low));
     return points;
 }
 

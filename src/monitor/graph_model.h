@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct GraphSample {
@@ -61,11 +62,11 @@ public:
     void AddPoint(double x, double y);
     void Clear();
 
-    void SetDrawMode(GraphDrawMode mode);
-    void SetTimeAxis(bool on);
-    void SetLabelMargins(bool on);
-    void SetNegativeX(bool on);
-    void SetUnitText(std::string unit);
+    void SetDrawMode(GraphDrawMode mode) { Change(m_drawMode, mode); }
+    void SetTimeAxis(bool on) { Change(m_bTimeAxis, on); }
+    void SetLabelMargins(bool on) { Change(m_bLabelMargins, on); }
+    void SetNegativeX(bool on) { Change(m_bNegativeX, on); }
+    void SetUnitText(std::string unit) { Change(m_strUnit, std::move(unit)); }
 
     GraphDrawMode DrawMode() const { return m_drawMode; }
     const GraphRange& ViewRange() const { return m_range; }
@@ -89,6 +90,12 @@ public:
 
 private:
     void Touch() { ++m_nRevision; }
+    template <class T>
+    void Change(T& member, T value)
+    {
+        member = std::move(value);
+        Touch();
+    }
     void MergeBuckets();
     void ThinSamples();
     std::string TimeLabel(double value) const;
@@ -104,6 +111,7 @@ private:
     int m_nXDigits = 0;
     int m_nYDigits = 0;
     std::vector<GraphSample> m_samples;
+    bool m_bSortedX = true;  // every sample's x at least its predecessor's
     std::vector<GraphBucket> m_buckets;
     int m_nCurrentBucket = 0;
     int m_nPointsPerBucket = 1;

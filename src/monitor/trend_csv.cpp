@@ -35,7 +35,8 @@ std::string IsoLocalTime(std::chrono::system_clock::time_point when)
     const std::time_t seconds = system_clock::to_time_t(floor<std::chrono::seconds>(ms));
     const std::tm local = fmt::localtime(seconds);
     std::string offset = fmt::format("{:%z}", local);  // "+0900"
-    offset.insert(offset.size() - 2, ":");
+    if (offset.size() == 5)
+        offset.insert(3, ":");
     return fmt::format("{:%Y-%m-%dT%H:%M:%S}.{:03}{}", local, (ms.time_since_epoch() % 1000).count(), offset);
 }
 

@@ -1,5 +1,5 @@
 // The four live-value meters over a simulated conditioner's parameter sets.
-#include "gui_test_support.h"
+#include "page_test_support.h"
 #include "sim_reading.h"
 
 #include "model/device_type.h"
@@ -29,19 +29,12 @@ int RowsOf(CMeter& meter, const QColor& colour)
 
 double Number(const std::string& text) { return ReadLeadingReal(text).value_or(0.0); }
 
-void AddLanguageRows()
-{
-    QTest::addColumn<int>("language");
-    for (GuiTest::Lang language : GuiTest::Languages())
-        QTest::newRow(GuiTest::LanguageSuffix(language)) << int(language);
-}
-
 }  // namespace
 
 class MetersTest : public QObject {
     Q_OBJECT
 private slots:
-    void metersShowTheLiveValues_data() { AddLanguageRows(); }
+    void metersShowTheLiveValues_data() { PageTest::AddLanguageRows(); }
     void metersShowTheLiveValues()
     {
         QFETCH(int, language);
@@ -81,7 +74,7 @@ private slots:
         GuiTest::SaveShot(&panel, "meters");
     }
 
-    void aChannelWithoutValueShowsOnlyItsTitleAndAGreyBar_data() { AddLanguageRows(); }
+    void aChannelWithoutValueShowsOnlyItsTitleAndAGreyBar_data() { PageTest::AddLanguageRows(); }
     void aChannelWithoutValueShowsOnlyItsTitleAndAGreyBar()
     {
         QFETCH(int, language);

@@ -1,5 +1,5 @@
 // The linearisation table dialog: files in and out, and the parameter set's table command.
-#include "gui_test_support.h"
+#include "page_test_support.h"
 
 #include "model/device_type.h"
 #include "monitor/gui/graph.h"
@@ -43,20 +43,6 @@ void AnswerPrompts(const QString& path)
         chosen = path.toStdString();
         return true;
     });
-}
-
-void Click(QWidget* dialog, int id)
-{
-    auto* button = FindCtrl<QPushButton>(dialog, id);
-    QVERIFY(button != nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void AddLanguageRows()
-{
-    QTest::addColumn<int>("language");
-    for (GuiTest::Lang language : GuiTest::Languages())
-        QTest::newRow(GuiTest::LanguageSuffix(language)) << int(language);
 }
 
 // Runs the set's table command for channel 1; the dialog, once shown, gets the action.
@@ -108,7 +94,7 @@ private slots:
         SetMessageBoxHook({});
     }
 
-    void opensATableFileAndShowsItsPoints_data() { AddLanguageRows(); }
+    void opensATableFileAndShowsItsPoints_data() { PageTest::AddLanguageRows(); }
     void opensATableFileAndShowsItsPoints()
     {
         QFETCH(int, language);
@@ -121,7 +107,7 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         AnswerPrompts(path);
-        Click(&dialog, CTableFileDialog::kOpenId);
+        PageTest::Click(&dialog, CTableFileDialog::kOpenId);
         QCOMPARE(dialog.Table().X, (std::vector<double>{-50000, 505000, 1050000}));
         QCOMPARE(dialog.Table().Y, (std::vector<double>{-50000, 202500, 1050000}));
         auto* points = FindCtrl<QTableWidget>(&dialog, CTableFileDialog::kPointListId);
@@ -165,7 +151,7 @@ private slots:
         CTableFileDialog dialog;
         dialog.SetPoints({0, 1000000}, {0, 1000000});
         AnswerPrompts(path);
-        Click(&dialog, CTableFileDialog::kOpenId);
+        PageTest::Click(&dialog, CTableFileDialog::kOpenId);
         QCOMPARE(shown.size(), std::size_t(1));
         QCOMPARE(shown[0].first, g_pResourceDatabase->GetMessageText(key.toStdString()));
         QVERIFY(shown[0].second == MessageIcon::Error);
@@ -181,7 +167,7 @@ private slots:
         CTableFileDialog dialog;
         dialog.SetPoints({-50000, 505000, 1050000}, {-50000, 202500, 1050000});
         AnswerPrompts(path);
-        Click(&dialog, CTableFileDialog::kSaveId);
+        PageTest::Click(&dialog, CTableFileDialog::kSaveId);
         CTableFile read;
         read.Read(path.toStdString());
         QCOMPARE(read.X, dialog.Table().X);
@@ -198,8 +184,8 @@ private slots:
         RunTableCommand(*set, [&](CTableFileDialog& dialog) {
             QCOMPARE(dialog.Table().X.size(), static_cast<std::size_t>(set->GetValue(kTableSize1)));
             AnswerPrompts(path);
-            Click(&dialog, CTableFileDialog::kOpenId);
-            Click(&dialog, 1);
+            PageTest::Click(&dialog, CTableFileDialog::kOpenId);
+            PageTest::Click(&dialog, 1);
         });
         QCOMPARE(set->GetValue(kTableSize1), 3);
         const int expected[] = {-50000, -50000, 505000, 202500, 1050000, 1050000};
@@ -226,12 +212,12 @@ private slots:
         const std::vector<int> before = TableOf(*set);
         RunTableCommand(*set, [&](CTableFileDialog& dialog) {
             AnswerPrompts(path);
-            Click(&dialog, CTableFileDialog::kOpenId);
+            PageTest::Click(&dialog, CTableFileDialog::kOpenId);
             QCOMPARE(dialog.Table().X.size(), std::size_t(3));
             if (escape)
                 QTest::keyClick(&dialog, Qt::Key_Escape);
             else
-                Click(&dialog, 2);
+                PageTest::Click(&dialog, 2);
         });
         QCOMPARE(TableOf(*set), before);
     }

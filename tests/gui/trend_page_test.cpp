@@ -1,5 +1,5 @@
 // The trend graph page recording a simulated conditioner's live value.
-#include "gui_test_support.h"
+#include "page_test_support.h"
 #include "sim_reading.h"
 
 #include "monitor/gui/graph.h"
@@ -27,24 +27,7 @@ public:
     std::vector<CObservable*> sources;
 };
 
-QPushButton* ButtonOf(CGraphPage& page, int id) { return FindCtrl<QPushButton>(&page, id); }
-
-void Click(CGraphPage& page, int id)
-{
-    QPushButton* button = ButtonOf(page, id);
-    QVERIFY(button != nullptr);
-    QVERIFY(button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 bool Enabled(CGraphPage& page, int id) { return FindCtrl<QWidget>(&page, id)->isEnabled(); }
-
-void AddLanguageRows()
-{
-    QTest::addColumn<int>("language");
-    for (GuiTest::Lang language : GuiTest::Languages())
-        QTest::newRow(GuiTest::LanguageSuffix(language)) << int(language);
-}
 
 // The save prompt answers with this path.
 void AnswerSavePrompt(const QString& path)
@@ -90,7 +73,7 @@ private slots:
         QCOMPARE(FindCtrl<QComboBox>(&page, CGraphPage::kSignalListId)->count(), 2);
     }
 
-    void recordsPollsAndExportsThem_data() { AddLanguageRows(); }
+    void recordsPollsAndExportsThem_data() { PageTest::AddLanguageRows(); }
     void recordsPollsAndExportsThem()
     {
         QFETCH(int, language);
@@ -101,7 +84,7 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         page.UpdateFromDevice(device.Poll());
-        Click(page, CGraphPage::kStartId);
+        PageTest::Click(&page, CGraphPage::kStartId);
         QVERIFY(page.IsRunning());
         QVERIFY(!Enabled(page, CGraphPage::kCloseId));
         QVERIFY(!Enabled(page, CGraphPage::kStartId));
@@ -121,7 +104,7 @@ private slots:
         QCOMPARE(page.Graph().Model().Samples().size(), std::size_t(kPolls));
         QVERIFY(Enabled(page, CGraphPage::kSaveCsvId));
         QVERIFY(Enabled(page, CGraphPage::kSaveImageId));
-        Click(page, CGraphPage::kStopId);
+        PageTest::Click(&page, CGraphPage::kStopId);
         QVERIFY(!page.IsRunning());
         QVERIFY(page.Graph().Model().DrawMode() == GraphDrawMode::RawSamples);
         QVERIFY(Enabled(page, CGraphPage::kCloseId) && Enabled(page, CGraphPage::kStartId));
@@ -134,7 +117,7 @@ private slots:
         QTemporaryDir dir;
         const QString csvPath = dir.filePath(QStringLiteral("trend.csv"));
         AnswerSavePrompt(csvPath);
-        Click(page, CGraphPage::kSaveCsvId);
+        PageTest::Click(&page, CGraphPage::kSaveCsvId);
         const QStringList lines = CsvLines(csvPath);
         QCOMPARE(lines.size(), kPolls + 1);
         QCOMPARE(lines[0], QStringLiteral("time,seconds,value,unit"));
@@ -152,7 +135,7 @@ private slots:
 
         const QString imagePath = dir.filePath(QStringLiteral("trend.png"));
         AnswerSavePrompt(imagePath);
-        Click(page, CGraphPage::kSaveImageId);
+        PageTest::Click(&page, CGraphPage::kSaveImageId);
         const QImage image(imagePath);
         QCOMPARE(image.size(), page.Graph().size() * page.Graph().devicePixelRatio());
     }
@@ -163,7 +146,7 @@ private slots:
         CSimReading device("Z9RXV");
         CGraphPage page;
         page.UpdateFromDevice(device.Poll());
-        Click(page, CGraphPage::kStartId);
+        PageTest::Click(&page, CGraphPage::kStartId);
         page.UpdateFromDevice(device.Poll());
         std::vector<std::string> shown;
         SetMessageBoxHook([&](const std::string& text, MessageIcon) {
@@ -171,9 +154,9 @@ private slots:
             return int(QMessageBox::Ok);
         });
         AnswerSavePrompt(QStringLiteral("/nonexistent-dir/trend.csv"));
-        Click(page, CGraphPage::kSaveCsvId);
+        PageTest::Click(&page, CGraphPage::kSaveCsvId);
         AnswerSavePrompt(QStringLiteral("/nonexistent-dir/trend.png"));
-        Click(page, CGraphPage::kSaveImageId);
+        PageTest::Click(&page, CGraphPage::kSaveImageId);
         QCOMPARE(shown.size(), std::size_t(2));
         QCOMPARE(shown[0], std::string("The file /nonexistent-dir/trend.csv could not be written."));
         QCOMPARE(shown[1], std::string("The file /nonexistent-dir/trend.png could not be written."));
@@ -187,10 +170,10 @@ private slots:
         CCloseCounter observer;
         page.Attach(&observer);
         page.UpdateFromDevice(device.Poll());
-        Click(page, CGraphPage::kCloseId);
+        PageTest::Click(&page, CGraphPage::kCloseId);
         QCOMPARE(observer.sources.size(), std::size_t(1));
         QCOMPARE(observer.sources[0], static_cast<CObservable*>(&page));
-        Click(page, CGraphPage::kStartId);
+        PageTest::Click(&page, CGraphPage::kStartId);
         QVERIFY(!Enabled(page, CGraphPage::kCloseId));  // Stop must come first
         page.OnClose();
         QVERIFY(!page.IsRunning());
@@ -206,7 +189,7 @@ private slots:
         const CParBase& first = device.Poll();
         const int type = first.GetValue(0);
         page.UpdateFromDevice(first);
-        Click(page, CGraphPage::kStartId);
+        PageTest::Click(&page, CGraphPage::kStartId);
         page.UpdateFromDevice(device.Poll());
         page.UpdateFromDevice(device.Poll());
         device.Write(0, (type + 1) % 3);
@@ -234,7 +217,7 @@ private slots:
         QCOMPARE(signalList->count(), 2);
         QCOMPARE(signalList->currentIndex(), 1);
         QCOMPARE(signalList->currentText().toStdString(), g_pResourceDatabase->GetParameterText("PARAMETER", "IDS_CAP_OUTPUT"));
-        Click(page, CGraphPage::kStartId);
+        PageTest::Click(&page, CGraphPage::kStartId);
         page.UpdateFromDevice(percentInput.Poll());
         QCOMPARE(page.Graph().Model().Samples().size(), std::size_t(1));
     }

@@ -288,6 +288,17 @@ TEST(GraphModel, TheRawWalkEntersFromOneSampleLeftOfTheView)
     EXPECT_LE(points.back().x, 120);
 }
 
+TEST(GraphModel, RawSamplesOutOfOrderAreWalkedInTheirOrder)
+{
+    CGraphModel graph;
+    graph.SetDrawMode(GraphDrawMode::RawSamples);
+    graph.SetViewRange(0, 10, 0, 100);
+    for (const GraphSample& s : {GraphSample{5.2, 30}, {1.1, 10}, {1.5, 90}, {5.6, 40}})
+        graph.AddPoint(s.x, s.y);
+    const std::vector<GraphPoint> expected = {{5, 70}, {5, 70}, {1, 10}, {1, 90}, {5, 60}};
+    EXPECT_EQ(graph.CurvePoints({0, 0, 10, 100}, 10), expected);
+}
+
 TEST(GraphModel, EnvelopeOfASingleBucketDrawsNothing)
 {
     CGraphModel graph;
