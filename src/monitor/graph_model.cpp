@@ -272,22 +272,20 @@ GraphFrame CGraphModel::Layout(int width, int height, const MeasureText& measure
 
 std::vector<GraphPoint> CGraphModel::CurvePoints(const GraphRect& plot, int clientRight) const
 {
-    switch (m_drawMode) {
-    case GraphDrawMode::RawSamples: return EnvelopeOfSamples(plot, clientRight);
-    case GraphDrawMode::BucketLine: return LineThroughBuckets(plot);
-    case GraphDrawMode::BucketEnvelope: break;
-    }
-    return EnvelopeOfBuckets(plot);
-}
-
-std::vector<GraphPoint> CGraphModel::EnvelopeOfBuckets(const GraphRect& plot) const
-{
     const CPixelAxis X = XAxis(plot);
     const CPixelAxis Y = YAxis(plot);
+    if (m_drawMode == GraphDrawMode::RawSamples)
+        return EnvelopeOfSamples(X, Y, clientRight);
+    // The bucket curves start at bucket 0 and draw to each following one: one bucket draws nothing.
+    if (Buckets().size() < 2)
+        return {};
+    return m_drawMode == GraphDrawMode::BucketLine ? LineThroughBuckets(X, Y) : EnvelopeOfBuckets(X, Y);
+}
+
+std::vector<GraphPoint> CGraphModel::EnvelopeOfBuckets(const CPixelAxis& X, const CPixelAxis& Y) const
+{
     std::vector<GraphPoint> points;
     const std::span<const GraphBucket> buckets = Buckets();
-    if (buckets.size() < 2)
-        return points;
     int column = X(buckets[0].meanX);
     double low = buckets[0].minY;
     double high = buckets[0].maxY;
@@ -308,10 +306,8 @@ std::vector<GraphPoint> CGraphModel::EnvelopeOfBuckets(const GraphRect& plot) co
     return points;
 }
 
-std::vector<GraphPoint> CGraphModel::EnvelopeOfSamples(const GraphRect& plot, int clientRight) const
+std::vector<GraphPoint> CGraphModel::EnvelopeOfSamples(const CPixelAxis& X, const CPixelAxis& Y, int clientRight) const
 {
-    const CPixelAxis X = XAxis(plot);
-    const CPixelAxis Y = YAxis(plot);
     std::vector<GraphPoint> points;
     const auto first = m_samples.begin();
     const auto last = m_samples.end();
@@ -342,14 +338,10 @@ std::vector<GraphPoint> CGraphModel::EnvelopeOfSamples(const GraphRect& plot, in
     return points;
 }
 
-std::vector<GraphPoint> CGraphModel::LineThroughBuckets(const GraphRect& plot) const
+std::vector<GraphPoint> CGraphModel::LineThroughBuckets(const CPixelAxis& X, const CPixelAxis& Y) const
 {
-    const CPixelAxis X = XAxis(plot);
-    const CPixelAxis Y = YAxis(plot);
     std::vector<GraphPoint> points;
     const std::span<const GraphBucket> buckets = Buckets();
-    if (buckets.size() < 2)
-        return points;
     points.reserve(buckets.size());
     for (const GraphBucket& bucket : buckets)
         points.push_back({X(bucket.meanX), Y(bucket.minY)});

@@ -101,9 +101,9 @@ private:
     std::string TimeLabel(double value) const;
     CPixelAxis XAxis(const GraphRect& plot) const;
     CPixelAxis YAxis(const GraphRect& plot) const;
-    std::vector<GraphPoint> EnvelopeOfBuckets(const GraphRect& plot) const;
-    std::vector<GraphPoint> EnvelopeOfSamples(const GraphRect& plot, int clientRight) const;
-    std::vector<GraphPoint> LineThroughBuckets(const GraphRect& plot) const;
+    std::vector<GraphPoint> EnvelopeOfBuckets(const CPixelAxis& X, const CPixelAxis& Y) const;
+    std::vector<GraphPoint> EnvelopeOfSamples(const CPixelAxis& X, const CPixelAxis& Y, int clientRight) const;
+    std::vector<GraphPoint> LineThroughBuckets(const CPixelAxis& X, const CPixelAxis& Y) const;
 
     GraphRange m_range;
     double m_xStep = 0.0;
