@@ -36,9 +36,14 @@ QWidget* FindCtrlWidget(const QWidget* root, int id)
 {
     if (!root)
         return nullptr;
-    for (QWidget* child : root->findChildren<QWidget*>()) {
+    for (QObject* object : root->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || DialogId(child) != 0)
+            continue;  // a page's controls belong to the page
         if (CtrlId(child) == id)
             return child;
+        if (QWidget* found = FindCtrlWidget(child, id))
+            return found;
     }
     return nullptr;
 }

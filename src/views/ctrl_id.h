@@ -11,8 +11,8 @@ int CtrlId(const QObject* object);  // 0 when the object has none
 void SetDialogId(QWidget* page, int dialogId);
 int DialogId(const QObject* object);  // 0 when the object has none
 
-// The first descendant of root with the control id, or nullptr. Ids repeat across pages,
-// so search from the page that owns the control.
+// The first control of root's own dialog with the id, or nullptr. Ids repeat across pages, so
+// the search does not enter child pages with their own dialog id: search from the page itself.
 QWidget* FindCtrlWidget(const QWidget* root, int id);
 
 template <class T = QWidget>

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "device/serial_line.h"
+#include "model/par_base.h"
+
+#include <memory>
+
+class IUserSettings;
+
+// What one run of the main window hands to the next (language switch): the file side with its
+// unsaved edits and its tab; the device side starts again on its first tab.
+struct CStaticBuffer {
+    std::unique_ptr<CParBase> pFileParameters;
+    int nDeviceTab = 0;
+    int nFileTab = 0;
+};
+
+// Start-up: the language, the file side's last model, and the run loop of the main window.
+class CKivraApp {
+public:
+    explicit CKivraApp(IUserSettings& settings);
+
+    // Chooses the stored language, else the locale's; restores the last model of the file side.
+    void InitInstance();
+    // Runs fresh main windows until one ends with anything but a language switch.
+    int Run();
+
+    // Selects a language; a negative index chooses from the locale, one past the table is ignored.
+    void ApplyLanguage(int index);
+    int Language() const { return m_nLanguage; }
+
+    IUserSettings& Settings() { return m_settings; }
+    // Makes the serial lines of the main window; tests and benchmarks plug in their own cable.
+    const SerialLineFactory& LineFactory() const { return m_lineFactory; }
+    void SetLineFactory(SerialLineFactory factory) { m_lineFactory = std::move(factory); }
+    CStaticBuffer& Buffer() { return m_staticBuffer; }
+
+    // The result of a main-window run that asks to be run again.
+    static constexpr int kRunAgain = 1;
+
+private:
+    IUserSettings& m_settings;
+    SerialLineFactory m_lineFactory;
+    int m_nLanguage = 0;
+    CStaticBuffer m_staticBuffer;
+};

@@ -1,0 +1,490 @@
+// The main window's controller: connection, the polling loop, device operations, the file side,
+// the trend graph, the timer, the language switch and closing.
+#include "app/kivra_app.h"
+#include "app/kivra_dlg.h"
+#include "app/keep_awake.h"
+#include "app/main_window_ids.h"
+#include "device/default_port.h"
+#include "maintenance/gui/adjust_input_page.h"
+#include "maintenance/gui/ao_test_page.h"
+#include "maintenance/gui/calib_input_page.h"
+#include "model/device_type.h"
+#include "monitor/gui/graph_page.h"
+#include "monitor/gui/meter_panel.h"
+#include "platform/ini_file.h"
+#include "platform/language_choice.h"
+#include "platform/user_settings.h"
+#include "text/private_exception.h"
+#include "text/resource_database.h"
+#include "views/com_setting_dialog.h"
+#include "views/compare_dialog.h"
+#include "views/ctrl_id.h"
+#include "views/device_summary_page.h"
+#include "views/file_prompt.h"
+#include "views/input_setting_page.h"
+#include "views/message_box.h"
+#include "views/message_page.h"
+#include "views/parameter_list_ctrl.h"
+#include "views/qt_text.h"
+#include "views/wait_cursor.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+
+namespace {
+constexpr int kFixedIoBit = 0x2000;
+constexpr int kWriteBlockedBit = 0x20000;
+
+}  // namespace
+
+void CKivraDlg::ConnectHandlers()
+{
+    auto onClick = [this](int id, void (CKivraDlg::*handler)()) {
+        connect(FindCtrl<QPushButton>(this, id), &QPushButton::clicked, this,
+                [this, handler] { RunGuarded(this, [&] { (this->*handler)(); }); });
+    };
+    onClick(IDC_CONNECT, &CKivraDlg::OnConnect);
+    onClick(IDC_SETTINGS, &CKivraDlg::OnSettings);
+    onClick(IDC_UPLOAD, &CKivraDlg::OnUpload);
+    onClick(IDC_DOWNLOAD, &CKivraDlg::OnDownload);
+    onClick(IDC_COMPARE, &CKivraDlg::OnCompare);
+    onClick(IDC_OPEN_FILE, &CKivraDlg::OnOpenFile);
+    onClick(IDC_SAVE_FILE, &CKivraDlg::OnSaveFile);
+    onClick(IDC_SELECT_MODEL, &CKivraDlg::OnSelectModel);
+    onClick(IDC_TREND_GRAPH, &CKivraDlg::OnTrendGraph);
+    onClick(IDC_LANGUAGE, &CKivraDlg::OnLanguage);
+    connect(m_pEditCheck, &QCheckBox::clicked, this, [this] { OnEditCheck(); });
+    connect(m_pFileTabs, &QTabBar::currentChanged, this, [this](int index) { OnFileTabChanged(index); });
+    connect(m_pDeviceTabs, &QTabBar::currentChanged, this, [this] { ShowPageForSelectedTab(); });
+    connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(); });
+}
+
+// --- connection -----------------------------------------------------------------------------
+
+void CKivraDlg::SetConnection(bool connect)
+{
+    auto lock = m_comm.Lock();
+    if (!connect) {
+        m_bFixedIO = false;
+        UncheckEditing();
+        m_comm.Close();
+        return;
+    }
+    m_bConnected = true;
+    try {
+        CSerialSettings settings;
+        settings.LoadFromRegistry(m_app.Settings());
+        settings.m_strPortName = StoredOrDefaultPortName(m_app.Settings());
+        m_comm.Connect(settings);
+    } catch (const std::exception& error) {
+        m_bConnected = false;
+        m_bFixedIO = false;
+        UncheckEditing();
+        m_comm.Close();
+        ShowException(this, error);
+    }
+}
+
+bool CKivraDlg::HasFiveFileTabs(int deviceId)
+{
+    return deviceId != DEVICE_TYPE_T && deviceId != DEVICE_TYPE_R;
+}
+
+void CKivraDlg::OnConnect()
+{
+    m_bConnected = !m_bConnected;
+    SetConnection(m_bConnected);
+    UpdateConnectCaption();
+    m_pKeepAwake->Hold(m_bConnected);
+    PaintIndicator();
+}
+
+void CKivraDlg::UpdateConnectCaption()
+{
+    m_pConnect->setText(ToQString(g_pResourceDatabase->GetText(m_bConnected ? "IDS_CONNECT2" : "IDS_CONNECT1")));
+}
+
+void CKivraDlg::OnSettings()
+{
+    CComSettingDialog dialog(m_app.Settings(), this);
+    if (dialog.exec() == QDialog::Accepted && m_bConnected)
+        SetConnection(true);
+    UpdateConnectCaption();
+    m_pKeepAwake->Hold(m_bConnected);
+    PaintIndicator();
+}
+
+void CKivraDlg::OnEditCheck()
+{
+    if (m_pEditCheck->isChecked() && (m_bWriteBlocked || m_bFixedIO))
+        m_pEditCheck->setChecked(false);
+    UpdateControls(-1);
+}
+
+void CKivraDlg::UncheckEditing()
+{
+    if (m_pEditCheck->isChecked())
+        m_pEditCheck->setChecked(false);
+}
+
+void CKivraDlg::SetStatusText(const char* messageKey)
+{
+    m_pStatusText->setText(ToQString(g_pResourceDatabase->GetMessageText(messageKey)));
+}
+
+// --- notifications --------------------------------------------------------------------------
+
+void CKivraDlg::OnObserverUpdate(CObservable* source)
+{
+    RunGuarded(this, [&] {
+        if (source == m_pPollThread.get())
+            OnPollFinished();
+        else if (dynamic_cast<CParameterListCtrl*>(source))
+            OnListWrote();
+        else if (m_pOperationThread && source == m_pOperationThread.get())
+            OnOperationFinished();
+        else if (m_pGraphPage && source == m_pGraphPage)
+            OnGraphClosed();
+    });
+}
+
+void CKivraDlg::OnPollFinished()
+{
+    if (m_nState == STATE_BUSY) {
+        m_bPollPending = true;
+        return;
+    }
+    // A poll that ends after the user disconnected counts as offline.
+    if (m_bConnected && m_pPollThread->m_device.m_bDeviceRead)
+        OnDeviceRead();
+    else if (m_bConnected) {
+        if (m_nState != STATE_SEARCHING) {
+            SetStatusText("IDS_MSG_DISCONNECT");
+            UpdateControls(STATE_SEARCHING);
+        }
+    } else if (m_nState != STATE_OFFLINE) {
+        SetStatusText("IDS_MSG_OFFLINE");
+        UpdateControls(STATE_OFFLINE);
+    }
+    m_bPollPending = false;
+    m_pPollThread->PostCommand(CDeviceInterfaceThread::COMMAND_POLL);
+}
+
+void CKivraDlg::OnDeviceRead()
+{
+    CDeviceInterface& device = m_pPollThread->m_device;
+    const bool wasWriteBlocked = m_bWriteBlocked;
+    const bool wasFixedIO = m_bFixedIO;
+    if (m_nState != STATE_ONLINE)
+        UpdateControls(STATE_ONLINE);
+
+    // The worker is idle until the next poll is posted, so its set may be read now.
+    CParBase& parameters = device.Parameters();
+    if (m_pGraphPage)
+        m_pGraphPage->UpdateFromDevice(parameters);
+    m_pMeterPanel->UpdateFromDevice(parameters);
+    device.m_nFocusPart = m_pDeviceTabs->currentIndex();
+    int group = 10;
+    for (CDeviceSummaryPage* page : {m_pSummaryPage, m_pCh1Page, m_pCh2Page}) {
+        page->List().SetParameterSet(&parameters);
+        page->List().SetGroup(group);
+        page->List().Refresh();
+        group = group == 10 ? 0 : 1;
+    }
+    m_pCalibPage->UpdateFromCalibInfo(device.m_calib);
+    m_pAdjustPage->UpdateFromAdjustInfo(device.m_adjust);
+    m_pLoopTestPage->UpdateFromParameters(parameters);
+
+    m_bFixedIO = (parameters.GetStatus(0) & kFixedIoBit) != 0;
+    m_bWriteBlocked = (parameters.GetStatus(0) & kWriteBlockedBit) != 0;
+    const bool mustUncheck = (m_bWriteBlocked || m_bFixedIO) && m_pEditCheck->isChecked();
+    if (mustUncheck)
+        m_pEditCheck->setChecked(false);
+    if (mustUncheck || wasWriteBlocked != m_bWriteBlocked || wasFixedIO != m_bFixedIO)
+        UpdateControls(STATE_ONLINE);
+}
+
+void CKivraDlg::OnListWrote()
+{
+    {
+        auto lock = m_comm.Lock();  // the poll is not inside ReadDevice now
+        m_pPollThread->m_device.m_bDeviceRead = false;
+        m_pPollThread->m_device.m_adjust.m_bValid = false;
+    }
+    m_pAdjustPage->UpdateFromAdjustInfo(m_pPollThread->m_device.m_adjust);
+}
+
+void CKivraDlg::OnOperationFinished()
+{
+    if (std::exception_ptr error = m_pOperationThread->Error()) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            ShowException(this, e);
+        }
+    } else if (m_pOperationThread->LastCommand() == CDeviceInterfaceThread::COMMAND_UPLOAD) {
+        const CParBase& uploaded = m_pOperationThread->m_device.Parameters();
+        if (m_bCompare) {
+            CCompareDialog dialog(uploaded, *m_pFileParameters, this);
+            dialog.exec();
+        } else {
+            // Only an upload that replaces the file side changes its tabs.
+            m_pFileParameters = uploaded.Clone();
+            RebuildFileTabs(HasFiveFileTabs(m_pFileParameters->DeviceId()));
+            RefreshFileSide();
+        }
+    }
+    EndOperation();
+}
+
+void CKivraDlg::EndOperation()
+{
+    StopObserving(*m_pOperationThread);
+    m_pOperationThread.reset();
+    m_pDownloadCopy.reset();
+    UpdateControls(STATE_ONLINE);
+    if (m_bPollPending) {
+        m_bPollPending = false;
+        m_pPollThread->m_device.m_bDeviceRead = false;
+        m_pPollThread->m_device.m_adjust.m_bValid = false;
+        m_pPollThread->PostCommand(CDeviceInterfaceThread::COMMAND_POLL);
+    }
+}
+
+// --- operations -----------------------------------------------------------------------------
+
+void CKivraDlg::StartOperationThread()
+{
+    m_pOperationThread = std::make_unique<CDeviceInterfaceThread>();
+    Observe(*m_pOperationThread);
+    m_pOperationThread->m_device.m_pComm = &m_comm;
+}
+
+bool CKivraDlg::SameModelOrRefuse(const char* messageKey)
+{
+    if (m_pPollThread->m_device.Parameters().DeviceId() == m_pFileParameters->DeviceId())
+        return true;
+    ShowMessage(this, g_pResourceDatabase->GetMessageText(messageKey), MessageIcon::Error);
+    return false;
+}
+
+void CKivraDlg::OnUpload()
+{
+    StartOperationThread();
+    SetStatusText("IDS_MSG_UPLOAD");
+    m_pProgress->setValue(0);
+    UpdateControls(STATE_BUSY);
+    m_bCompare = false;
+    m_pOperationThread->PostCommand(CDeviceInterfaceThread::COMMAND_UPLOAD);
+}
+
+void CKivraDlg::OnDownload()
+{
+    if (!SameModelOrRefuse("IDS_MSG_DIF_DEVIE_DOWNLOAD_ERROR"))
+        return;
+    StartOperationThread();
+    SetStatusText("IDS_MSG_DOWNLOAD");
+    m_pDownloadCopy = m_pFileParameters->Clone();
+    m_pDownloadCopy->ResetProgress();
+    m_pProgress->setValue(0);
+    UpdateControls(STATE_BUSY);
+    m_pOperationThread->m_pDownloadSource = m_pDownloadCopy.get();
+    m_pOperationThread->PostCommand(CDeviceInterfaceThread::COMMAND_DOWNLOAD);
+}
+
+void CKivraDlg::OnCompare()
+{
+    if (!SameModelOrRefuse("IDS_MSG_DIF_DEVIE_COMPARE_ERROR"))
+        return;
+    StartOperationThread();
+    SetStatusText("IDS_MSG_UPLOAD");
+    m_pProgress->setValue(0);
+    UpdateControls(STATE_BUSY);
+    m_bCompare = true;
+    m_pOperationThread->PostCommand(CDeviceInterfaceThread::COMMAND_UPLOAD);
+}
+
+// --- file side ------------------------------------------------------------------------------
+
+void CKivraDlg::RebuildFileTabs(bool fiveTabs)
+{
+    const QSignalBlocker quiet(m_pFileTabs);
+    while (m_pFileTabs->count() > 0)
+        m_pFileTabs->removeTab(0);
+    std::vector<const char*> keys{"IDS_SEC1", "IDS_SEC2", "IDS_SEC8"};
+    if (fiveTabs) {
+        keys.push_back("IDS_SEC3");
+        keys.push_back("IDS_SEC9");
+    } else if (m_nFileTab >= 3) {
+        m_nFileTab = 0;
+    }
+    for (const char* key : keys)
+        m_pFileTabs->addTab(ToQString(g_pResourceDatabase->GetText(key)));
+    m_pFileTabs->setCurrentIndex(m_nFileTab);
+}
+
+void CKivraDlg::OnFileTabChanged(int index)
+{
+    if (index < 0)
+        return;
+    m_nFileTab = index;
+    RefreshFileSide();
+}
+
+void CKivraDlg::OnOpenFile()
+{
+    std::string path;
+    const std::string title = ToStdString(FindCtrl<QPushButton>(this, IDC_OPEN_FILE)->text().remove(QLatin1Char('&')));
+    if (!PromptOpenFile(title, "cfg", g_pResourceDatabase->GetMessageText("IDS_FILTER"), this, path))
+        return;
+    try {
+        const CIniFile ini = CIniFile::Load(path);
+        const std::string code = ini.GetString("HEAD", "MODEL", "").substr(0, 31);
+        CDeviceType registry;
+        CParBase* prototype = registry.PrototypeForModelCode(code);
+        if (!prototype)
+            throw CPrivateException(g_pResourceDatabase->GetMessageText("IDS_MSG_LOAD_PAR_DIF_MODEL"));
+        std::unique_ptr<CParBase> pSet = prototype->Clone();
+        pSet->LoadFromFile(path);
+        RebuildFileTabs(code != "Z9RXR" && code != "Z9RXT");
+        m_pFileParameters = std::move(pSet);
+        RefreshFileSide();
+    } catch (const std::exception& error) {
+        ShowMessage(this, error.what(), MessageIcon::None);
+        ShowMessage(this, g_pResourceDatabase->GetMessageText("IDS_MSG_LOAD_PAR_ERROR"), MessageIcon::Error);
+    }
+}
+
+void CKivraDlg::OnSaveFile()
+{
+    std::string path;
+    const std::string title = ToStdString(FindCtrl<QPushButton>(this, IDC_SAVE_FILE)->text().remove(QLatin1Char('&')));
+    if (PromptSaveFile(title, "cfg", g_pResourceDatabase->GetMessageText("IDS_FILTER"), this, path))
+        m_pFileParameters->SaveToFile(path);
+}
+
+void CKivraDlg::OnSelectModel()
+{
+    m_pModelMenu->clear();
+    for (int id = 0; id <= DEVICE_TYPE_S; ++id) {
+        const std::string name = CDeviceType::ModelNameForId(id);
+        if (name.empty())
+            continue;
+        QAction* action = m_pModelMenu->addAction(ToQString(name));
+        action->setCheckable(true);
+        action->setChecked(id == m_pFileParameters->DeviceId());
+        connect(action, &QAction::triggered, this, [this, id] { RunGuarded(this, [&] { OnModelCommand(id); }); });
+    }
+    auto* select = FindCtrl<QPushButton>(this, IDC_SELECT_MODEL);
+    const QPoint topRight = select->mapToGlobal(QPoint(select->width(), 0));
+    m_pModelMenu->popup(topRight - QPoint(m_pModelMenu->sizeHint().width(), 0));
+}
+
+void CKivraDlg::OnModelCommand(int deviceId)
+{
+    if (deviceId == m_pFileParameters->DeviceId())
+        return;
+    RebuildFileTabs(HasFiveFileTabs(deviceId));
+    CDeviceType registry;
+    m_pFileParameters = registry.PrototypeForId(deviceId)->Clone();
+    RefreshFileSide();
+}
+
+// --- trend graph, timer ---------------------------------------------------------------------
+
+void CKivraDlg::OnTrendGraph()
+{
+    if (m_pOperationThread)
+        return;  // its check exchange would wait for the whole transfer
+    if (m_pPollThread->m_device.m_bDeviceRead) {
+        try {
+            auto lock = m_comm.Lock();
+            m_comm.SelectChannel(1);
+            const std::string reply = m_comm.ReadItem(1);
+            if (reply.size() < 2 || std::stol(reply.substr(1)) != 0)
+                return;  // the output is held constant: no graph
+        } catch (const std::exception&) {
+            return;
+        }
+    }
+    m_pGraphPage = new CGraphPage(this);
+    Observe(*m_pGraphPage);
+    layout()->addWidget(m_pGraphPage);
+    m_pGraphPage->raise();
+    UpdateControls(-1);
+    m_pGraphPage->show();
+}
+
+void CKivraDlg::OnGraphClosed()
+{
+    StopObserving(*m_pGraphPage);
+    m_pGraphPage->hide();
+    m_pGraphPage->deleteLater();
+    m_pGraphPage = nullptr;
+    UpdateControls(-1);
+}
+
+void CKivraDlg::OnTimer()
+{
+    const QString comOpen = ToQString(g_pResourceDatabase->GetText("IDS_COM_STATE2"));
+    const QString indicator = m_bConnected ? (m_pIndicator->text().isEmpty() ? comOpen : QString())
+                                           : ToQString(g_pResourceDatabase->GetText("IDS_COM_STATE1"));
+    if (indicator != m_pIndicator->text())
+        m_pIndicator->setText(indicator);
+    if (m_nState == STATE_SEARCHING)
+        m_pStatusText->setVisible(!m_pGraphPage && !m_pStatusText->isVisible());
+    if (m_nState == STATE_BUSY && m_pOperationThread)
+        m_pProgress->setValue(m_pOperationThread->m_device.GetProgress());
+    const bool showNotice = m_bFixedIO && !m_pMessagePage->isVisible() && m_nState != STATE_SEARCHING &&
+                            m_nState != STATE_BUSY;
+    m_pMessagePage->setVisible(showNotice);
+}
+
+// --- language switch, closing ---------------------------------------------------------------
+
+void CKivraDlg::StopWorkers()
+{
+    // Destroying a worker joins it, so nothing it uses goes away while it runs.
+    if (m_pOperationThread) {
+        StopObserving(*m_pOperationThread);
+        m_pOperationThread.reset();
+        m_pDownloadCopy.reset();
+    }
+    if (m_pPollThread) {
+        StopObserving(*m_pPollThread);
+        m_pPollThread.reset();
+    }
+}
+
+void CKivraDlg::OnLanguage()
+{
+    StopWorkers();
+    m_bConnected = false;  // every run starts with the port closed
+    SetConnection(false);
+    m_app.Settings().WriteProfileInt("Settings", "DeviceId", m_pFileParameters->DeviceId());
+    CStaticBuffer& buffer = m_app.Buffer();
+    buffer.pFileParameters = std::move(m_pFileParameters);
+    buffer.nFileTab = m_nFileTab;
+    buffer.nDeviceTab = 0;
+    m_app.ApplyLanguage(NextLanguage(m_app.Language()));
+    EndDialog(CKivraApp::kRunAgain);
+}
+
+void CKivraDlg::closeEvent(QCloseEvent* event)
+{
+    m_pTimer->stop();
+    StopWorkers();
+    if (m_pFileParameters)
+        m_app.Settings().WriteProfileInt("Settings", "DeviceId", m_pFileParameters->DeviceId());
+    // Ending a run also closes the window; only the language switch asks to run again.
+    if (result() != CKivraApp::kRunAgain)
+        setResult(0);
+    event->accept();
+}

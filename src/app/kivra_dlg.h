@@ -1,0 +1,157 @@
+#pragma once
+
+#include "app/observer_dialog.h"
+#include "device/comm_interface.h"
+#include "device/device_interface_thread.h"
+#include "model/par_base.h"
+
+#include <QColor>
+
+#include <memory>
+#include <vector>
+
+class CKivraApp;
+class CKeepAwake;
+class CDeviceSummaryPage;
+class CInputSettingPage;
+class CMessagePage;
+class CAdjustInputPage;
+class CCalibInputPage;
+class CAOTestPage;
+class CGraphPage;
+class CMeterPanel;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTabBar;
+class QTimer;
+
+// The program's one window: the device side (connection, live values, the device's settings
+// and maintenance pages), the button column, and the file side (an offline parameter set).
+class CKivraDlg : public CObserverDialog {
+    Q_OBJECT
+public:
+    enum { IDD = 102 };
+    enum State { STATE_INITIAL = -1, STATE_OFFLINE = 0, STATE_SEARCHING = 1, STATE_ONLINE = 2, STATE_BUSY = 3 };
+    enum DeviceTab { TAB_SUMMARY, TAB_CH1, TAB_CH2, TAB_CALIB, TAB_ADJUST, TAB_LOOP_TEST, kDeviceTabCount };
+    static constexpr QColor kConnectedColour{180, 180, 255};
+    static constexpr QColor kOfflineColour{255, 255, 180};
+    static constexpr QColor kInitializeTextColour{255, 0, 0};
+
+    explicit CKivraDlg(CKivraApp& app, QWidget* parent = nullptr);
+    ~CKivraDlg() override;
+
+    int State() const { return m_nState; }
+    bool IsConnected() const { return m_bConnected; }
+    const CParBase& FileParameters() const { return *m_pFileParameters; }
+    CCommInterface& Comm() { return m_comm; }
+    CGraphPage* GraphPage() const { return m_pGraphPage; }
+    static bool ServiceMode();
+
+    // Applies the show/enable rules; a state of 0 or more becomes the current state.
+    void UpdateControls(int state);
+    void ShowPageForSelectedTab();
+    void RefreshFileSide();
+
+protected:
+    void OnObserverUpdate(CObservable* source) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // Building the window (kivra_dlg.cpp).
+    void BuildWindow();
+    QWidget* BuildDeviceSide();
+    QWidget* BuildButtonColumn();
+    QWidget* BuildFileSide();
+    void CreatePages();
+    void ConnectHandlers();
+    void LoadLanguageFile();
+    std::vector<QWidget*> MainControls() const;
+    void ShowAboutBox();
+    void PaintIndicator();
+
+    // The controller (kivra_controller.cpp).
+    void OnConnect();
+    void OnSettings();
+    void OnEditCheck();
+    void OnUpload();
+    void OnDownload();
+    void OnCompare();
+    void OnOpenFile();
+    void OnSaveFile();
+    void OnSelectModel();
+    void OnModelCommand(int deviceId);
+    void OnFileTabChanged(int index);
+    void OnTrendGraph();
+    void OnLanguage();
+    void OnTimer();
+    void SetConnection(bool connect);
+    void UpdateConnectCaption();
+    void StartOperationThread();
+    void EndOperation();
+    void RebuildFileTabs(bool fiveTabs);
+    // Thermocouple and RTD models have no linearisation tables.
+    static bool HasFiveFileTabs(int deviceId);
+    void OnPollFinished();
+    void OnDeviceRead();
+    void OnListWrote();
+    void OnOperationFinished();
+    void OnGraphClosed();
+    void UncheckEditing();
+    void SetStatusText(const char* messageKey);
+    void StopWorkers();
+    void ResetDeviceSideViews();
+    bool SameModelOrRefuse(const char* messageKey);
+
+    CKivraApp& m_app;
+
+    // The protocol object outlives the workers that use it (declared first, destroyed last).
+    CCommInterface m_comm;
+    // What a running download writes: a copy taken when Download was pressed, so later edits of
+    // the file side cannot tear it. Outlives the worker that reads it.
+    std::unique_ptr<CParBase> m_pDownloadCopy;
+    // Created with the window: the adjustment page hands its requests to it.
+    std::unique_ptr<CDeviceInterfaceThread> m_pPollThread = std::make_unique<CDeviceInterfaceThread>();
+    std::unique_ptr<CDeviceInterfaceThread> m_pOperationThread;
+    std::unique_ptr<CParBase> m_pFileParameters;
+    std::unique_ptr<CKeepAwake> m_pKeepAwake;
+
+    int m_nState = STATE_INITIAL;
+    bool m_bConnected = false;
+    bool m_bFixedIO = false;
+    bool m_bWriteBlocked = true;
+    bool m_bCompare = false;
+    bool m_bPollPending = false;
+    int m_nFileTab = 0;
+
+    // Controls, owned by the window.
+    QLabel* m_pIndicator = nullptr;
+    QPushButton* m_pConnect = nullptr;
+    QPushButton* m_pSettings = nullptr;
+    QCheckBox* m_pEditCheck = nullptr;
+    QLabel* m_pStatusText = nullptr;
+    QProgressBar* m_pProgress = nullptr;
+    CMeterPanel* m_pMeterPanel = nullptr;
+    QTabBar* m_pDeviceTabs = nullptr;
+    QWidget* m_pDevicePageArea = nullptr;
+    QWidget* m_pMainArea = nullptr;
+    QTabBar* m_pFileTabs = nullptr;
+    QLineEdit* m_pModelName = nullptr;
+    QMenu* m_pModelMenu = nullptr;
+    QTimer* m_pTimer = nullptr;
+
+    CDeviceSummaryPage* m_pSummaryPage = nullptr;
+    CDeviceSummaryPage* m_pCh1Page = nullptr;
+    CDeviceSummaryPage* m_pCh2Page = nullptr;
+    CCalibInputPage* m_pCalibPage = nullptr;
+    CAdjustInputPage* m_pAdjustPage = nullptr;
+    CAOTestPage* m_pLoopTestPage = nullptr;
+    CMessagePage* m_pMessagePage = nullptr;
+    CInputSettingPage* m_pFileSettingPage = nullptr;
+    CGraphPage* m_pGraphPage = nullptr;  // exists only while the trend graph is open
+};

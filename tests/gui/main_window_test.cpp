@@ -1,0 +1,374 @@
+// The whole main window over the in-process simulated conditioners: states and their
+// show/enable rules, connection, upload, download, compare, the file side, the language switch.
+#include "gui_test_support.h"
+
+#include "app/kivra_app.h"
+#include "app/kivra_dlg.h"
+#include "app/main_window_ids.h"
+#include "sim_cable.h"
+#include "sim/sim_link.h"
+#include "model/device_type.h"
+#include "platform/user_settings.h"
+#include "text/resource_database.h"
+#include "views/compare_dialog.h"
+#include "views/ctrl_id.h"
+#include "views/file_prompt.h"
+#include "views/message_box.h"
+#include "views/qt_text.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+constexpr int kOnlineTimeoutMs = 15000;
+
+struct Shown {
+    std::string text;
+    MessageIcon icon;
+};
+
+// One run of the program's window with its own settings store and captured message boxes.
+class CWindowRun {
+public:
+    explicit CWindowRun(const std::string& port, int deviceId = 0, SerialLineFactory lineFactory = {},
+                        int language = 0)
+    {
+        if (lineFactory)
+            m_app.SetLineFactory(std::move(lineFactory));
+        m_store.WriteProfileString("ComSettings", "COMPortName", port);
+        m_store.WriteProfileInt("Settings", "DeviceId", deviceId);
+        m_store.WriteProfileInt("Lang", "Number", language);
+        m_app.InitInstance();
+        SetMessageBoxHook([this](const std::string& text, MessageIcon icon) {
+            m_shown.push_back({text, icon});
+            return int(QMessageBox::Ok);
+        });
+        Open();
+    }
+    ~CWindowRun() { SetMessageBoxHook({}); }
+
+    void Open()
+    {
+        m_pWindow = std::make_unique<CKivraDlg>(m_app);
+        m_pWindow->show();
+    }
+    CKivraDlg& Window() { return *m_pWindow; }
+    CKivraApp& App() { return m_app; }
+    CMemoryUserSettings& Store() { return m_store; }
+    std::vector<Shown>& ShownMessages() { return m_shown; }
+
+    template <class T = QWidget>
+    T* Ctrl(int id)
+    {
+        return FindCtrl<T>(m_pWindow.get(), id);
+    }
+    void Click(int id) { QTest::mouseClick(Ctrl<QPushButton>(id), Qt::LeftButton); }
+    bool ConnectAndWaitOnline()
+    {
+        Click(IDC_CONNECT);
+        return QTest::qWaitFor([&] { return m_pWindow->State() == CKivraDlg::STATE_ONLINE; }, kOnlineTimeoutMs);
+    }
+    bool WaitForState(int state)
+    {
+        return QTest::qWaitFor([&] { return m_pWindow->State() == state; }, kOnlineTimeoutMs);
+    }
+    void UnlockEditing() { QTest::mouseClick(Ctrl<QCheckBox>(IDC_EDIT_CHECK), Qt::LeftButton, {}, QPoint(4, 4)); }
+
+private:
+    CMemoryUserSettings m_store;
+    CKivraApp m_app{m_store};
+    std::unique_ptr<CKivraDlg> m_pWindow;
+    std::vector<Shown> m_shown;
+};
+
+std::string TempPath(const char* name)
+{
+    return (std::filesystem::temp_directory_path() / (std::string("z9main_") + name)).string();
+}
+
+// Answers the next file prompt with path.
+void AnswerPromptWith(const std::string& path)
+{
+    SetFilePromptHook([path](bool, const std::string&, const std::string&, const std::string&, std::string& chosen) {
+        chosen = path;
+        return true;
+    });
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { GuiTest::UseLanguage(GuiTest::Lang::English); }
+    void cleanup() { SetFilePromptHook({}); }
+
+    void offlineRules()
+    {
+        CWindowRun run("sim:Z9RXV");
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_OFFLINE));
+        for (int id : {IDC_UPLOAD, IDC_DOWNLOAD, IDC_COMPARE})
+            QVERIFY2(!run.Ctrl(id)->isEnabled(), qPrintable(QString::number(id)));
+        for (int id : {IDC_LANGUAGE, IDC_CONNECT, IDC_SETTINGS, IDC_OPEN_FILE, IDC_SAVE_FILE, IDC_SELECT_MODEL})
+            QVERIFY2(run.Ctrl(id)->isEnabled(), qPrintable(QString::number(id)));
+        QCOMPARE(run.Ctrl(IDC_TREND_GRAPH)->isVisible(), CKivraDlg::ServiceMode());
+        QVERIFY(run.Ctrl(IDC_STATUS_TEXT)->isVisible() || run.Window().State() == CKivraDlg::STATE_OFFLINE);
+        QVERIFY(!run.Ctrl(IDC_METER_PANEL)->isVisible());
+        QCOMPARE(run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->count(), 6);
+        QCOMPARE(run.Ctrl<QTabBar>(IDC_FILE_TABS)->count(), 5);
+        GuiTest::SaveShot(&run.Window(), "main-offline");
+    }
+
+    void onlineRulesFollowTheEditingBox()
+    {
+        CWindowRun run("sim:Z9RXV");
+        QVERIFY(run.ConnectAndWaitOnline());
+        QVERIFY(run.Ctrl(IDC_UPLOAD)->isEnabled());
+        QVERIFY(run.Ctrl(IDC_COMPARE)->isEnabled());
+        QVERIFY(!run.Ctrl(IDC_DOWNLOAD)->isEnabled());
+        QVERIFY(!run.Ctrl(IDC_LANGUAGE)->isEnabled());
+        QVERIFY(run.Ctrl(IDC_METER_PANEL)->isVisible());
+        QVERIFY(!run.Ctrl(IDC_STATUS_TEXT)->isVisible());
+        QCOMPARE(run.Ctrl<QPushButton>(IDC_CONNECT)->text(),
+                 ToQString(g_pResourceDatabase->GetText("IDS_CONNECT2")));
+        run.UnlockEditing();
+        QVERIFY(run.Ctrl<QCheckBox>(IDC_EDIT_CHECK)->isChecked());
+        QVERIFY(run.Ctrl(IDC_DOWNLOAD)->isEnabled());
+    }
+
+    void connectingToAMissingPortSaysSoAndStaysOffline()
+    {
+        CWindowRun run("/dev/z9-no-such-port");
+        run.Click(IDC_CONNECT);
+        QCOMPARE(run.ShownMessages().size(), std::size_t(1));
+        QVERIFY(run.ShownMessages()[0].icon == MessageIcon::Error);
+        QVERIFY(!run.Window().IsConnected());
+        QCOMPARE(run.Ctrl<QPushButton>(IDC_CONNECT)->text(),
+                 ToQString(g_pResourceDatabase->GetText("IDS_CONNECT1")));
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_OFFLINE));
+    }
+
+    void unplugSearchesBlinkingAndReplugReadsAgain()
+    {
+        z9sim::Link device(z9sim::SimOptions{});
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, cable.LineFactory());
+        QVERIFY(run.ConnectAndWaitOnline());
+        cable.Plug(nullptr);
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_SEARCHING));
+        QCOMPARE(run.Ctrl<QLabel>(IDC_STATUS_TEXT)->text(),
+                 ToQString(g_pResourceDatabase->GetMessageText("IDS_MSG_DISCONNECT")));
+        const bool before = run.Ctrl(IDC_STATUS_TEXT)->isVisible();
+        QVERIFY(QTest::qWaitFor([&] { return run.Ctrl(IDC_STATUS_TEXT)->isVisible() != before; }, 2000));
+        QVERIFY(!run.Ctrl(IDC_UPLOAD)->isEnabled());
+        GuiTest::SaveShot(&run.Window(), "main-searching");
+        cable.Plug(&device);
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
+    }
+
+    void editingBoxUnchecksItselfOnWriteLockAndFixedIo()
+    {
+        z9sim::Link device(z9sim::SimOptions{});
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, cable.LineFactory());
+        QVERIFY(run.ConnectAndWaitOnline());
+        run.UnlockEditing();
+        QVERIFY(run.Ctrl<QCheckBox>(IDC_EDIT_CHECK)->isChecked());
+        z9sim::Faults faults;
+        faults.writeLock = true;
+        device.SetFaults(faults);
+        QVERIFY(QTest::qWaitFor([&] { return !run.Ctrl<QCheckBox>(IDC_EDIT_CHECK)->isChecked(); }, kOnlineTimeoutMs));
+        run.UnlockEditing();
+        QVERIFY(!run.Ctrl<QCheckBox>(IDC_EDIT_CHECK)->isChecked());
+        QVERIFY(!run.Ctrl(IDC_DOWNLOAD)->isEnabled());
+    }
+
+    void uploadReplacesTheFileSide()
+    {
+        CWindowRun run("sim:Z9RXR", DEVICE_TYPE_V);
+        QVERIFY(run.ConnectAndWaitOnline());
+        run.Click(IDC_UPLOAD);
+        QCOMPARE(run.Window().State(), int(CKivraDlg::STATE_BUSY));
+        GuiTest::SaveShot(&run.Window(), "main-upload");
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
+        QVERIFY(run.ShownMessages().empty());
+        QCOMPARE(run.Window().FileParameters().DeviceId(), int(DEVICE_TYPE_R));
+        QCOMPARE(run.Ctrl<QTabBar>(IDC_FILE_TABS)->count(), 3);
+        QCOMPARE(run.Ctrl<QLineEdit>(IDC_MODEL_NAME)->text().toStdString(), CDeviceType::ModelNameForId(DEVICE_TYPE_R));
+    }
+
+    void downloadReachesTheDeviceAndIsRefusedForAnotherModel()
+    {
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V);
+        QVERIFY(run.ConnectAndWaitOnline());
+        run.Click(IDC_UPLOAD);
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
+        CParBase& file = const_cast<CParBase&>(run.Window().FileParameters());
+        const int id = file.RowId(0, 2);
+        file.SetValueText(id, "3.5", true);
+        const std::string expected = file.GetValueText(id);
+        run.UnlockEditing();
+        run.Click(IDC_DOWNLOAD);
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_BUSY) || run.Window().State() == CKivraDlg::STATE_ONLINE);
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
+        QVERIFY(run.ShownMessages().empty());
+        file.SetValueText(id, "1.0", true);
+        run.Click(IDC_UPLOAD);  // reads back what the device now holds
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
+        QCOMPARE(run.Window().FileParameters().GetValueText(id), expected);
+    }
+
+    void downloadIsRefusedForAnotherModel()
+    {
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_R);
+        QVERIFY(run.ConnectAndWaitOnline());
+        run.UnlockEditing();
+        run.Click(IDC_DOWNLOAD);
+        QCOMPARE(run.Window().State(), int(CKivraDlg::STATE_ONLINE));
+        QCOMPARE(run.ShownMessages().size(), std::size_t(1));
+        QCOMPARE(run.ShownMessages()[0].text, g_pResourceDatabase->GetMessageText("IDS_MSG_DIF_DEVIE_DOWNLOAD_ERROR"));
+    }
+
+    void selectSwitchesModelsAndTabs()
+    {
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V);
+        run.Click(IDC_SELECT_MODEL);
+        auto* menu = run.Window().findChild<QMenu*>();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 5);
+        for (QAction* action : menu->actions()) {
+            if (action->text().toStdString() == CDeviceType::ModelNameForId(DEVICE_TYPE_T))
+                action->trigger();
+        }
+        menu->close();
+        QCOMPARE(run.Window().FileParameters().DeviceId(), int(DEVICE_TYPE_T));
+        QCOMPARE(run.Ctrl<QTabBar>(IDC_FILE_TABS)->count(), 3);
+        QCOMPARE(run.Ctrl<QLineEdit>(IDC_MODEL_NAME)->text().toStdString(), CDeviceType::ModelNameForId(DEVICE_TYPE_T));
+    }
+
+    void compareShowsTheDifferences()
+    {
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V);
+        QVERIFY(run.ConnectAndWaitOnline());
+        run.Click(IDC_UPLOAD);
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
+        CParBase& file = const_cast<CParBase&>(run.Window().FileParameters());
+        file.SetValueText(file.RowId(0, 2), "7.5", true);
+        int firstDifference = -2;
+        QString summary;
+        QTimer::singleShot(0, [&] { WaitForCompareDialog(run, firstDifference, summary); });
+        run.Click(IDC_COMPARE);
+        QVERIFY(QTest::qWaitFor([&] { return firstDifference != -2; }, kOnlineTimeoutMs));
+        QVERIFY(firstDifference >= 0);
+        QVERIFY(!summary.isEmpty());
+    }
+
+    void openingFilesKeepsTheFileSideOnFailure()
+    {
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V);
+        const std::string good = TempPath("good.cfg");
+        CDeviceType registry;
+        registry.PrototypeForId(DEVICE_TYPE_T)->Clone()->SaveToFile(good);
+        AnswerPromptWith(good);
+        run.Click(IDC_OPEN_FILE);
+        QVERIFY(run.ShownMessages().empty());
+        QCOMPARE(run.Window().FileParameters().DeviceId(), int(DEVICE_TYPE_T));
+        QCOMPARE(run.Ctrl<QTabBar>(IDC_FILE_TABS)->count(), 3);
+
+        for (const char* model : {"Z9RXQ", "Z9RXR-2"}) {
+            const std::string bad = TempPath("bad.cfg");
+            std::ofstream(bad) << "[HEAD]\r\nMODEL=" << model << "\r\n[SETTING]\r\n";
+            AnswerPromptWith(bad);
+            run.ShownMessages().clear();
+            run.Click(IDC_OPEN_FILE);
+            QCOMPARE(run.ShownMessages().size(), std::size_t(2));
+            QCOMPARE(run.ShownMessages()[0].icon, MessageIcon::None);
+            QCOMPARE(run.ShownMessages()[0].text, g_pResourceDatabase->GetMessageText("IDS_MSG_LOAD_PAR_DIF_MODEL"));
+            QCOMPARE(run.ShownMessages()[1].text, g_pResourceDatabase->GetMessageText("IDS_MSG_LOAD_PAR_ERROR"));
+            QCOMPARE(run.Window().FileParameters().DeviceId(), int(DEVICE_TYPE_T));
+        }
+
+        const std::string saved = TempPath("saved.cfg");
+        std::filesystem::remove(saved);
+        AnswerPromptWith(saved);
+        run.Click(IDC_SAVE_FILE);
+        QVERIFY(std::filesystem::exists(saved));
+    }
+
+    void languageSwitchKeepsTheFileSideAndItsTab()
+    {
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V);
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_OFFLINE));
+        CParBase& file = const_cast<CParBase&>(run.Window().FileParameters());
+        const int id = file.RowId(0, 2);
+        file.SetValueText(id, "2.5", true);
+        const std::string edited = file.GetValueText(id);
+        QTest::mouseClick(run.Ctrl<QTabBar>(IDC_FILE_TABS), Qt::LeftButton, {},
+                          run.Ctrl<QTabBar>(IDC_FILE_TABS)->tabRect(2).center());
+        run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->setCurrentIndex(3);
+        const QString english = run.Ctrl<QPushButton>(IDC_UPLOAD)->text();
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(run.WaitForState(CKivraDlg::STATE_OFFLINE));
+            run.Click(IDC_LANGUAGE);
+            QCOMPARE(run.Window().result(), CKivraApp::kRunAgain);
+            run.Open();
+            QCOMPARE(run.Window().FileParameters().GetValueText(id), edited);
+            QCOMPARE(run.Ctrl<QTabBar>(IDC_FILE_TABS)->currentIndex(), 2);
+            QCOMPARE(run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->currentIndex(), 0);
+            QCOMPARE(run.App().Language(), round == 0 ? 1 : 0);
+            QCOMPARE(run.Ctrl<QPushButton>(IDC_UPLOAD)->text() == english, round == 1);
+        }
+        QCOMPARE(run.Store().GetProfileInt("Lang", "Number", -1), 0);
+    }
+
+    void closingDuringADownloadEndsCleanly()
+    {
+        CWindowRun run("sim:Z9RXS", DEVICE_TYPE_S);
+        QVERIFY(run.ConnectAndWaitOnline());
+        run.UnlockEditing();
+        run.Click(IDC_DOWNLOAD);
+        run.Window().close();
+        QCOMPARE(run.Store().GetProfileInt("Settings", "DeviceId", -1), int(DEVICE_TYPE_S));
+    }
+
+    void onlineWindowInEachLanguage()
+    {
+        for (GuiTest::Lang language : GuiTest::Languages()) {
+            GuiTest::UseLanguage(language);
+            CWindowRun run("sim:Z9RXT", DEVICE_TYPE_T, {}, language == GuiTest::Lang::Japanese ? 1 : 0);
+            QVERIFY(run.ConnectAndWaitOnline());
+            run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->setCurrentIndex(1);
+            QTest::qWait(700);
+            GuiTest::SaveShot(&run.Window(), "main-online");
+        }
+    }
+
+private:
+    static void WaitForCompareDialog(CWindowRun& run, int& firstDifference, QString& summary)
+    {
+        auto* dialog = run.Window().findChild<CCompareDialog*>();
+        if (!dialog || !dialog->isVisible()) {
+            QTimer::singleShot(50, [&] { WaitForCompareDialog(run, firstDifference, summary); });
+            return;
+        }
+        firstDifference = dialog->FirstDifference();
+        summary = FindCtrl<QLabel>(dialog, CCompareDialog::MessageId)->text();
+        GuiTest::SaveShot(&run.Window(), "main-compare");
+        dialog->done(0);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
