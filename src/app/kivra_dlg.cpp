@@ -177,6 +177,7 @@ QWidget* CKivraDlg::BuildDeviceSide()
     m_pProgress->setTextVisible(false);
     m_pProgress->hide();
     m_pMessagePage = new CMessagePage(live);
+    m_pMessagePage->hide();  // the timer shows it while the device's output is held
     auto* statusBox = new QVBoxLayout;
     statusBox->addStretch();
     statusBox->addWidget(m_pStatusText);
@@ -250,6 +251,7 @@ QWidget* CKivraDlg::BuildFileSide()
     m_pModelName = new QLineEdit(group);
     SetCtrlId(m_pModelName, IDC_MODEL_NAME);
     m_pModelName->setReadOnly(true);
+    m_pModelName->setFocusPolicy(Qt::NoFocus);  // shows the model; the Select button changes it
     label->setBuddy(m_pModelName);
     QPushButton* select = MakeButton(group, IDC_SELECT_MODEL, "Select");
     select->setMinimumWidth(DialogUnitsX(group, 38));

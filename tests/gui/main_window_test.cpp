@@ -173,6 +173,7 @@ private slots:
         const bool before = run.Ctrl(IDC_STATUS_TEXT)->isVisible();
         QVERIFY(QTest::qWaitFor([&] { return run.Ctrl(IDC_STATUS_TEXT)->isVisible() != before; }, 2000));
         QVERIFY(!run.Ctrl(IDC_UPLOAD)->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return run.Ctrl(IDC_STATUS_TEXT)->isVisible(); }, 2000));
         GuiTest::SaveShot(&run.Window(), "main-searching");
         cable.Plug(&device);
         QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
@@ -197,9 +198,17 @@ private slots:
 
     void uploadReplacesTheFileSide()
     {
-        CWindowRun run("sim:Z9RXR", DEVICE_TYPE_V);
+        z9sim::SimOptions options;
+        options.modelCode = "Z9RXR";
+        options.faults.realTiming = true;  // an upload long enough to be seen running
+        z9sim::Link device(options);
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXR", DEVICE_TYPE_V, cable.LineFactory());
         QVERIFY(run.ConnectAndWaitOnline());
         run.Click(IDC_UPLOAD);
+        QVERIFY(run.Ctrl(IDC_PROGRESS)->isVisible());
+        QVERIFY(!run.Ctrl(IDC_METER_PANEL)->isVisible());
+        QVERIFY(!run.Ctrl(IDC_UPLOAD)->isEnabled());
         QCOMPARE(run.Window().State(), int(CKivraDlg::STATE_BUSY));
         GuiTest::SaveShot(&run.Window(), "main-upload");
         QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
