@@ -2,7 +2,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_language.h"
-#include "settings/qt_user_settings.h"
+#include "settings/user_settings_store.h"
 #include "text/private_exception.h"
 
 #include <CLI/CLI.hpp>
@@ -53,8 +53,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     }
 
     try {
-        CQtUserSettings settings;
-        LoadLanguage(context, ChooseLanguage(context, settings));
+        LoadLanguage(context, ChooseLanguage(context, *OpenUserSettings()));
     } catch (const CPrivateException& error) {
         err << error.what() << '\n';
         return CLI_EXIT_REFUSED;

@@ -13,7 +13,9 @@
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
+#ifndef _WIN32
 #include "sim/sim_program.h"
+#endif
 
 #include <CLI/CLI.hpp>
 #include <fmt/chrono.h>
@@ -300,6 +302,8 @@ CLI::App* AddDeviceCommand(CLI::App& app, CliAction& chosen, const char* name, c
     return command;
 }
 
+#ifndef _WIN32
+// The simulator serves a pseudo-terminal, which Windows does not have.
 void AddSimulateCommand(CLI::App& app, CliAction& chosen)
 {
     auto args = std::make_shared<z9sim::SimulatorArguments>();
@@ -310,12 +314,15 @@ void AddSimulateCommand(CLI::App& app, CliAction& chosen)
         chosen = [args](CliContext&) { return z9sim::RunSimulator(*args); };
     });
 }
+#endif
 
 } // namespace
 
 void AddDeviceCommands(CLI::App& app, CliAction& chosen)
 {
+#ifndef _WIN32
     AddSimulateCommand(app, chosen);
+#endif
     app.add_subcommand("ports", "List the serial ports and the simulated conditioners")->callback([&chosen] {
         chosen = [](CliContext& context) { return Ports(context); };
     });

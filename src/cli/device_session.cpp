@@ -4,7 +4,7 @@
 #include "cli/guarded_line.h"
 #include "device/serial_line_factory.h"
 #include "device/serial_settings.h"
-#include "settings/qt_user_settings.h"
+#include "settings/user_settings_store.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
@@ -27,7 +27,7 @@ CSerialSettings SettingsForPort(const std::string& port)
 {
     CSerialSettings settings;
     if (port.empty()) {
-        settings.LoadFromRegistry(CQtUserSettings());
+        settings.LoadFromRegistry(*OpenUserSettings());
     } else {
         settings.m_strPortName = port;
         settings.m_strDisplayName = port;
@@ -39,11 +39,17 @@ CSerialSettings SettingsForPort(const std::string& port)
 
 void InstallInterruptHandler()
 {
+#ifdef _WIN32
+    // Ctrl-C arrives as SIGINT through the C runtime.
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+#else
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+#endif
 }
 
 CDeviceSession::CDeviceSession(const std::string& port, const std::string& tracePath)

@@ -2,23 +2,42 @@
 
 #include <sim/sim_link.h>
 
-#include <libserialport.h>
-
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <filesystem>
+#include <string_view>
+#include <tuple>
 
 namespace {
 
-std::string Text(const char* text)
+const std::string_view kDeviceNamespace = "\\\\.\\";
+
+// The name a user knows a port by: ttyUSB0 for /dev/ttyUSB0, COM12 for \\.\COM12.
+std::string ShortName(const std::string& path)
 {
-    return text != nullptr ? text : "";
+    if (path.starts_with(kDeviceNamespace))
+        return path.substr(kDeviceNamespace.size());
+    return std::filesystem::path(path).filename().string();
+}
+
+// Ports in natural order of their short names: ttyS2 before ttyS10, COM9 before COM10.
+bool ComesBefore(const CSystemPort& a, const CSystemPort& b)
+{
+    const auto split = [](const CSystemPort& port) {
+        const std::string name = ShortName(port.strPath);
+        const std::size_t digits = name.find_last_not_of("0123456789") + 1;
+        const std::string number = name.substr(digits);
+        return std::make_tuple(name.substr(0, digits), number.size(), number, port.strPath);
+    };
+    return split(a) < split(b);
 }
 
 // The readable name of a port, with its short device name added where the
 // description does not say it, so that two adapters of one kind can be told apart.
 std::string DisplayName(const CSystemPort& port)
 {
-    const std::string shortName = std::filesystem::path(port.strPath).filename().string();
+    const std::string shortName = ShortName(port.strPath);
     std::string name = port.strDescription;
     if (name.empty())
         return shortName.empty() ? port.strPath : shortName;
@@ -29,32 +48,11 @@ std::string DisplayName(const CSystemPort& port)
 
 } // namespace
 
-std::vector<CSystemPort> EnumerateSystemPorts()
-{
-    std::vector<CSystemPort> ports;
-    sp_port** list = nullptr;
-    if (sp_list_ports(&list) != SP_OK)
-        return ports;
-    for (sp_port** it = list; *it != nullptr; ++it) {
-        CSystemPort port;
-        port.strPath = Text(sp_get_port_name(*it));
-        port.strDescription = Text(sp_get_port_description(*it));
-        if (sp_get_port_transport(*it) == SP_TRANSPORT_USB) {
-            port.strUsbMaker = Text(sp_get_port_usb_manufacturer(*it));
-            port.strUsbProduct = Text(sp_get_port_usb_product(*it));
-        }
-        ports.push_back(std::move(port));
-    }
-    sp_free_port_list(list);
-    return ports;
-}
-
 CComPortList::CComPortList() : CComPortList(EnumerateSystemPorts()) {}
 
 CComPortList::CComPortList(std::vector<CSystemPort> systemPorts)
 {
-    std::sort(systemPorts.begin(), systemPorts.end(),
-              [](const CSystemPort& a, const CSystemPort& b) { return a.strPath < b.strPath; });
+    std::sort(systemPorts.begin(), systemPorts.end(), ComesBefore);
     for (auto& port : systemPorts) {
         std::string display = DisplayName(port);
         std::string path = port.strPath;
@@ -83,4 +81,40 @@ int CComPortList::IndexOf(const std::string& pathName) const
         if (m_entries[static_cast<std::size_t>(k)].strPathName == pathName)
             found = k;
     return found;
+}
+
+std::string ComPortPathName(int number)
+{
+    const std::string name = "COM" + std::to_string(number);
+    return number < 10 ? name : std::string(kDeviceNamespace) + name;
+}
+
+std::optional<int> ComPortNumber(std::string_view name)
+{
+    constexpr std::string_view kPrefix = "COM";
+    if (name.size() <= kPrefix.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < kPrefix.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(name[i])) != kPrefix[i])
+            return std::nullopt;
+    const std::string_view digits = name.substr(kPrefix.size());
+    int number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    // Digits only, nothing after them; port numbers start at 1.
+    if (error != std::errc() || end != digits.data() + digits.size() || number < 1)
+        return std::nullopt;
+    return number;
+}
+
+std::vector<CSystemPort> WindowsComPorts(const std::map<int, std::string>& found)
+{
+    std::map<int, std::string> names;
+    for (int number = 1; number <= 16; ++number)
+        names[number] = "COM" + std::to_string(number);
+    for (const auto& [number, name] : found)
+        names[number] = name;
+    std::vector<CSystemPort> ports;
+    for (const auto& [number, name] : names)
+        ports.push_back({ComPortPathName(number), name, {}, {}});
+    return ports;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A serial port as the system reports it.
@@ -39,5 +42,15 @@ private:
     std::vector<CComPortEntry> m_entries;
 };
 
-// The serial ports the system reports, through libserialport.
+// The serial ports the system reports: through libserialport, or on Windows through SetupAPI
+// (WindowsComPorts of what it finds).
 std::vector<CSystemPort> EnumerateSystemPorts();
+
+// Windows port names: the name a port opens by, "COM3", or from port 10 on only the
+// device-namespace form "\\.\COM12".
+std::string ComPortPathName(int number);
+// The number n of a "COM<n>" name (letters in any case, at least one digit, nothing else).
+std::optional<int> ComPortNumber(std::string_view name);
+// The ports of a Windows system: COM1 … COM16 always, each replaced by the port found with
+// its number (number → readable name, "" when it has none), in port-number order.
+std::vector<CSystemPort> WindowsComPorts(const std::map<int, std::string>& found);

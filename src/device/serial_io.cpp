@@ -1,6 +1,8 @@
 #include "device/serial_io.h"
 
+#ifndef _WIN32
 #include "device/port_permission.h"
+#endif
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
@@ -9,10 +11,13 @@
 
 namespace {
 
+#ifndef _WIN32
+// A device node the user may not open: its group grants access. Windows has no such case.
 bool IsPermissionError(const std::error_code& error)
 {
     return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
 }
+#endif
 
 }  // namespace
 
@@ -106,8 +111,10 @@ void CSerialIO::OpenPort(const std::string& messageName)
                                           : std::make_error_code(std::errc::no_such_device);
     if (!error)
         return;
+#ifndef _WIN32
     if (IsPermissionError(error))
         throw CPrivateException(ComPermissionMessage(m_strPortPath, GroupGrantingAccess(m_strPortPath)));
+#endif
     throw CPrivateException(
         FormatPrintf(g_pResourceDatabase->GetMessageText("IDS_MSG_CANNOT_OPEN_COM"), messageName));
 }

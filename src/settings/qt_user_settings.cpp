@@ -1,4 +1,5 @@
 #include "settings/qt_user_settings.h"
+#include "settings/user_settings_store.h"
 
 #include <QSettings>
 #include <QString>
@@ -48,4 +49,9 @@ void CQtUserSettings::WriteProfileInt(std::string_view section, std::string_view
 {
     m_pSettings->setValue(KeyOf(section, entry), value);
     m_pSettings->sync();
+}
+
+std::unique_ptr<IUserSettings> OpenUserSettings()
+{
+    return std::make_unique<CQtUserSettings>();
 }

@@ -1,4 +1,5 @@
 #include "text/resource_database.h"
+#include "text/language_directory.h"
 
 #include "text/private_exception.h"
 #include "text/text_format.h"
@@ -7,6 +8,10 @@
 
 #include <array>
 #include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -34,17 +39,40 @@ bool IsQuotable(std::string_view key)
 
 CResourceDatabase* g_pResourceDatabase = &g_defaultDatabase;
 
+#ifdef _WIN32
+std::string ExecutableDirectory()
+{
+    std::wstring path(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0 || length >= path.size())
+        return {};
+    path.resize(length);
+    return std::filesystem::path(path).parent_path().string();
+}
+#else
 std::string ExecutableDirectory()
 {
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : exe.parent_path().string();
 }
+#endif
+
+std::string LanguageDirectory(const std::string& programDirectory)
+{
+    const std::filesystem::path beside(programDirectory);
+    const std::filesystem::path installed = (beside / ".." / "share" / "z9rcfg").lexically_normal();
+    std::error_code error;
+    if (!std::filesystem::exists(beside / "English.lng", error) &&
+        std::filesystem::exists(installed / "English.lng", error))
+        return installed.string();
+    return programDirectory;
+}
 
 const std::string& CResourceDatabase::Directory() const
 {
     if (m_strDirectory.empty())
-        m_strDirectory = ExecutableDirectory();
+        m_strDirectory = LanguageDirectory(ExecutableDirectory());
     return m_strDirectory;
 }
 

@@ -1,5 +1,6 @@
 #include "text/private_exception.h"
 #include "text/resource_database.h"
+#include "text/language_directory.h"
 #include "text/text_format.h"
 
 #include <gtest/gtest.h>
@@ -199,3 +200,30 @@ TEST(TextFormat, MalformedPrintfYieldsRawText)
 }
 
 } // namespace
+
+// Which folder a program takes its language files from: beside itself first, else the
+// installed layout's share folder, else beside itself (where the missing file is reported).
+TEST(LanguageDirectoryTest, BesideTheProgramFirstThenTheShareFolder)
+{
+    struct Case {
+        bool beside;
+        bool shared;
+        bool expectShared;
+    };
+    const Case cases[] = {{true, true, false}, {true, false, false}, {false, true, true}, {false, false, false}};
+    const fs::path root = fs::temp_directory_path() / ("z9langdir_" + std::to_string(::getpid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.beside) + std::to_string(c.shared));
+        fs::remove_all(root);
+        const fs::path bin = root / "usr" / "bin";
+        const fs::path share = root / "usr" / "share" / "z9rcfg";
+        fs::create_directories(bin);
+        fs::create_directories(share);
+        if (c.beside)
+            std::ofstream(bin / "English.lng") << "<root/>";
+        if (c.shared)
+            std::ofstream(share / "English.lng") << "<root/>";
+        EXPECT_EQ(LanguageDirectory(bin.string()), c.expectShared ? share.string() : bin.string());
+    }
+    fs::remove_all(root);
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The Windows build of the engine: cross-compiles the core, the CLI, setup and the unit tests
+# with MinGW-w64 into build-windows/ (or $Z9_WINDOWS_BUILD_DIR) and runs the tests under Wine.
+# The Wine test of the CLI also drives a real serial line: Wine's COM5 leads to the pseudo-
+# terminal of the Linux simulator, built in the Linux build folder for that purpose.
+# Z9_WINDOWS_TESTS=cli runs only the CLI's Wine test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${Z9_WINDOWS_BUILD_DIR:-$root/build-windows}
+deps=${Z9_WINDOWS_DEPS_DIR:-$root/build-windows-deps}
+linux_build=${Z9_BUILD_DIR:-$root/build}
+jobs=${Z9_JOBS:-$(nproc)}
+
+start=$(date +%s)
+"$root/scripts/windows-deps.sh" "$deps" >/dev/null
+cmake -S "$root" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C "$linux_build" -j"$jobs" z9rsim
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZ9_WINDOWS_DEPS="$deps" \
+    -DZ9_LINUX_SIMULATOR="$linux_build/bin/z9rsim" >/dev/null
+if [ "${Z9_WINDOWS_TESTS:-all}" = cli ]; then
+    ninja -C "$build" -j"$jobs" z9rcfg-cli setup
+    tests='^(wine_prefix_start|wine_prefix_stop|wine_cli)$'
+else
+    ninja -C "$build" -j"$jobs"
+    tests=.
+fi
+echo "windows build took $(( $(date +%s) - start )) s"
+
+start=$(date +%s)
+status=0
+ctest --test-dir "$build" --output-on-failure -j"$jobs" -R "$tests" || status=$?
+echo "wine tests took $(( $(date +%s) - start )) s"
+exit "$status"

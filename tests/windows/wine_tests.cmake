@@ -1,0 +1,24 @@
+# The Windows build's tests run under Wine in one prefix of the build folder, whose server the
+# fixture keeps running for the whole ctest run.
+set(Z9_WINE_ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wine;WINEDEBUG=-all")
+set(Z9_LINUX_SIMULATOR "" CACHE FILEPATH "z9rsim built for Linux: the Wine test drives COM5 against it")
+
+add_test(NAME wine_prefix_start COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine_prefix.sh ${Z9_WINE} start)
+add_test(NAME wine_prefix_stop COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine_prefix.sh ${Z9_WINE} stop)
+set_tests_properties(wine_prefix_start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${Z9_WINE_ENVIRONMENT}" TIMEOUT 600)
+set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${Z9_WINE_ENVIRONMENT}")
+
+add_test(NAME wine_cli COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine_cli_test.sh
+         ${Z9_WINE} $<TARGET_FILE:z9rcfg-cli> ${Z9_LINUX_SIMULATOR})
+
+# setup.exe starting msiexec on the installer package, when there is one.
+if(TARGET z9msi)
+  add_test(NAME wine_setup COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine_setup_test.sh
+           ${Z9_WINE} $<TARGET_FILE:setup> ${Z9_MSI})
+  # It installs into the shared prefix; nothing else may run meanwhile.
+  set_tests_properties(wine_setup PROPERTIES RUN_SERIAL ON)
+endif()
+
+get_property(Z9_WINE_TESTS DIRECTORY PROPERTY TESTS)
+list(REMOVE_ITEM Z9_WINE_TESTS wine_prefix_start wine_prefix_stop)
+set_tests_properties(${Z9_WINE_TESTS} PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${Z9_WINE_ENVIRONMENT}")
