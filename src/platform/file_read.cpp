@@ -15,6 +15,13 @@
 
 namespace {
 
+#ifdef _WIN32
+// Binary, or the C runtime would change line ends; opens never block on Windows.
+constexpr int kReadFlags = O_RDONLY | O_BINARY;
+#else
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+#endif
+
 // The language file's text; its own English while no language file is loaded (the file
 // refused may be the language file itself).
 [[noreturn]] void Refuse(const char* key, std::string_view english, std::initializer_list<std::string_view> inserts)
@@ -44,7 +51,7 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
         RefuseNotRegular(path);
     // Checked again on what was opened, in case the name changed in between; without
     // O_NONBLOCK, opening a pipe with no writer would wait for ever.
-    const CUniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const CUniqueFd file(::open(path.c_str(), kReadFlags));
     if (file.Get() < 0)
         return std::nullopt;
     if (::fstat(file.Get(), &info) != 0)
