@@ -84,23 +84,38 @@ struct Transfer {
     double downloadSeconds = 0;
 };
 
+// The main window connected to a simulated conditioner over a cable of its own.
+struct CConnectedWindow {
+    explicit CConnectedWindow(z9sim::SimOptions options)
+        : device(options), cable(&device), app(store)
+    {
+        store.WriteProfileString("ComSettings", "COMPortName", "sim:" + options.modelCode);
+        app.SetLineFactory(cable.LineFactory());
+        app.InitInstance();
+        pWindow = std::make_unique<CKivraDlg>(app);
+        pWindow->show();
+        Click(*pWindow, IDC_CONNECT);
+        online = WaitFor([&] { return pWindow->State() == CKivraDlg::STATE_ONLINE; });
+    }
+    ~CConnectedWindow() { pWindow->close(); }
+
+    z9sim::Link device;
+    CSimCable cable;
+    CMemoryUserSettings store;
+    CKivraApp app;
+    std::unique_ptr<CKivraDlg> pWindow;
+    bool online = false;
+};
+
 Transfer MeasureTransfers(const std::string& model)
 {
     z9sim::SimOptions options;
     options.modelCode = model;
     options.faults.realTiming = true;
-    z9sim::Link device(options);
-    CSimCable cable(&device);
-    CMemoryUserSettings store;
-    store.WriteProfileString("ComSettings", "COMPortName", "sim:" + model);
-    CKivraApp app(store);
-    app.SetLineFactory(cable.LineFactory());
-    app.InitInstance();
-    CKivraDlg window(app);
-    window.show();
-    Click(window, IDC_CONNECT);
+    CConnectedWindow connected(options);
+    CKivraDlg& window = *connected.pWindow;
     Transfer result;
-    if (!WaitFor([&] { return window.State() == CKivraDlg::STATE_ONLINE; }))
+    if (!connected.online)
         return result;
     auto online = [&] { return window.State() == CKivraDlg::STATE_ONLINE; };
     Clock::time_point start = Clock::now();
@@ -112,7 +127,6 @@ Transfer MeasureTransfers(const std::string& model)
     Click(window, IDC_DOWNLOAD);
     result.downloadStallMs = LongestStallWhile(online);
     result.downloadSeconds = Milliseconds(Clock::now() - start) / 1000;
-    window.close();
     return result;
 }
 
@@ -147,18 +161,8 @@ double ListCommitMs(const std::string& model)
 
 void MeasurePollingMemory(int polls)
 {
-    z9sim::SimOptions options;
-    z9sim::Link device(options);
-    CSimCable cable(&device);
-    CMemoryUserSettings store;
-    store.WriteProfileString("ComSettings", "COMPortName", "sim:Z9RXV");
-    CKivraApp app(store);
-    app.SetLineFactory(cable.LineFactory());
-    app.InitInstance();
-    CKivraDlg window(app);
-    window.show();
-    Click(window, IDC_CONNECT);
-    WaitFor([&] { return window.State() == CKivraDlg::STATE_ONLINE; });
+    CConnectedWindow connected(z9sim::SimOptions{});
+    z9sim::Link& device = connected.device;
     // About 8 commands make one steady poll of the summary tab.
     const std::size_t commandsPerPoll = 8;
     auto pollsDone = [&] { return device.CommandCount() / commandsPerPoll; };
@@ -171,7 +175,6 @@ void MeasurePollingMemory(int polls)
     std::printf("memory polls=%zu rss_after_%zu=%ld KiB rss_after_%zu=%ld KiB growth_per_poll=%.3f bytes\n", latePolls,
                 earlyPolls, early, latePolls, late,
                 latePolls > earlyPolls ? 1024.0 * double(late - early) / double(latePolls - earlyPolls) : 0.0);
-    window.close();
 }
 
 }  // namespace
