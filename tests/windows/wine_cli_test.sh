@@ -54,8 +54,8 @@ if [ -n "$simulator" ]; then
     ln -sfn "$work/pty" "$WINEPREFIX/dosdevices/com5"
     run --lang en identify --port COM5 || fail "identify on COM5 exited with $?"
     expect "Z9RXR" "the model on COM5"
-    run --lang en upload --port COM5 --output com5.cfg || fail "upload on COM5 exited with $?"
-    run --lang en compare --port COM5 com5.cfg || fail "compare on COM5 exited with $?"
+    run --lang en upload --port COM5 --output serial.cfg || fail "upload on COM5 exited with $?"
+    run --lang en compare --port COM5 serial.cfg || fail "compare on COM5 exited with $?"
     kill "$simulator_pid"
     wait "$simulator_pid" 2>/dev/null || true
     simulator_pid=
