@@ -6,7 +6,8 @@
 
 #include <system_error>
 
-// A pulled plug behaves like a vanished USB adapter: opening fails, reads fail at once.
+// A pulled plug behaves like a vanished USB adapter: opening fails, reads fail at once; after a
+// hang-up, reads of a line opened before it report the line gone.
 class CSimCable::CLine : public ISerialLine {
 public:
     explicit CLine(CSimCable& cable) : m_cable(cable) {}
@@ -17,6 +18,7 @@ public:
         z9sim::Link* pLink = m_cable.Plugged();
         if (pLink == nullptr)
             return std::make_error_code(std::errc::no_such_file_or_directory);
+        m_nOpenedAfter = m_cable.m_nHangUps;
         m_bOpen = true;
         return {};
     }
@@ -44,6 +46,8 @@ public:
 
     std::optional<char> ReadByte(std::chrono::milliseconds timeout) override
     {
+        if (m_bOpen && m_nOpenedAfter != m_cable.m_nHangUps)
+            throw std::system_error(std::make_error_code(std::errc::io_error), "hang-up");
         z9sim::Link* pLink = m_cable.Plugged();
         char byte = 0;
         if (!m_bOpen || pLink == nullptr || !pLink->ReadByte(byte, timeout))
@@ -55,6 +59,7 @@ public:
 private:
     CSimCable& m_cable;
     bool m_bOpen = false;
+    int m_nOpenedAfter = 0;  // the cable's hang-up count when this line was opened
 };
 
 CSimCable::CSimCable(z9sim::Link* pLink) : m_pLink(pLink) {}
@@ -64,6 +69,12 @@ void CSimCable::Plug(z9sim::Link* pLink)
     if (pLink != nullptr)
         DrainLink(*pLink);
     m_pLink = pLink;
+}
+
+void CSimCable::HangUp()
+{
+    m_pLink = nullptr;
+    ++m_nHangUps;
 }
 
 SerialLineFactory CSimCable::LineFactory()

@@ -18,6 +18,9 @@ public:
     // Plugs a conditioner in; null pulls the plug. What a device still had to send is not
     // carried over to its next plugging.
     void Plug(z9sim::Link* pLink);
+    // Pulls the plug under the open lines: their reads fail as on a hung-up terminal (they do
+    // not merely time out) until they are opened again, which fails until a device is plugged.
+    void HangUp();
     z9sim::Link* Plugged() const { return m_pLink; }
 
     // Makes lines over this cable, whatever the port name; the cable outlives them.
@@ -31,6 +34,7 @@ private:
     class CLine;
 
     std::atomic<z9sim::Link*> m_pLink;
+    std::atomic<int> m_nHangUps{0};  // lines opened before the last hang-up are dead
     std::atomic<std::uint64_t> m_nSent{0};
     std::atomic<std::uint64_t> m_nReceived{0};
 };

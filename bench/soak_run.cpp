@@ -18,7 +18,8 @@ namespace {
 using Command = CDeviceInterfaceThread::Command;
 
 const std::array<std::string, 5> kModels = {"Z9RXV", "Z9RXT", "Z9RXR", "Z9RXM", "Z9RXS"};
-constexpr std::array<const char*, 5> kFaultNames = {"silence", "cut-reply", "garbage", "model-change", "unplug"};
+constexpr std::array<const char*, 6> kFaultNames = {"silence",      "cut-reply", "garbage",
+                                                    "model-change", "unplug",    "hang-up"};
 // A worker command that has not notified by then hangs.
 constexpr std::chrono::seconds kCommandBound{60};
 constexpr int kRecoveryPolls = 3;
@@ -207,12 +208,13 @@ void CSoakRun::Inject(Fault fault)
         break;
     }
     case Fault::Unplug: m_cable.Plug(nullptr); break;
+    case Fault::HangUp: m_cable.HangUp(); break;
     }
 }
 
 void CSoakRun::Clear(Fault fault)
 {
-    if (fault == Fault::Unplug)
+    if (fault == Fault::Unplug || fault == Fault::HangUp)
         m_cable.Plug(&Plugged());
     else if (fault != Fault::ModelChange)
         Plugged().SetFaults({});

@@ -41,7 +41,7 @@ public:
     SoakCounts Run();
 
 private:
-    enum class Fault { Silence, CutReply, Garbage, ModelChange, Unplug };
+    enum class Fault { Silence, CutReply, Garbage, ModelChange, Unplug, HangUp };
 
     // Gives every conditioner with tables distinct points, so a misplaced reply shows.
     void SeedDevices();

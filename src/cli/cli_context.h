@@ -10,6 +10,7 @@ enum CliExit {
     CLI_EXIT_USAGE = 2,
     CLI_EXIT_COMMUNICATION = 3,
     CLI_EXIT_REFUSED = 4,
+    CLI_EXIT_SIGNAL_BASE = 128,  // plus the signal that ended a device command
 };
 
 // What every command sees: the streams and the global options.

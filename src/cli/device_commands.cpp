@@ -5,6 +5,7 @@
 #include "cli/json_text.h"
 #include "cli/device_session.h"
 #include "cli/guarded_line.h"
+#include "cli/monitor_csv.h"
 #include "cli/table_printer.h"
 #include "device/com_port_list.h"
 #include "model/device_type.h"
@@ -65,7 +66,7 @@ std::function<void(int)> ProgressBar(CliContext& context)
     throw CRefusal(g_pResourceDatabase->GetMessageText(key));
 }
 
-int RunDeviceCommand(CliContext& context, const std::function<int()>& work)
+int RunDeviceCommandWork(CliContext& context, const std::function<int()>& work)
 {
     try {
         return work();
@@ -76,6 +77,14 @@ int RunDeviceCommand(CliContext& context, const std::function<int()>& work)
         context.err << failure.what() << '\n';
         return CLI_EXIT_COMMUNICATION;
     }
+}
+
+// Ctrl-C or SIGTERM ends a command with the shell's status for that signal (130 for Ctrl-C).
+int RunDeviceCommand(CliContext& context, const std::function<int()>& work)
+{
+    const int status = RunDeviceCommandWork(context, work);
+    const int signal = g_nInterruptSignal;
+    return signal != 0 ? CLI_EXIT_SIGNAL_BASE + signal : status;
 }
 
 std::unique_ptr<CParBase> OpenFileOrRefuse(const std::string& path)
@@ -209,10 +218,16 @@ int ReportComparison(CliContext& context, const std::vector<CCompareRow>& rows, 
     return differs ? CLI_EXIT_DIFFERENT : CLI_EXIT_OK;
 }
 
+// Status bit of a device that refuses every write.
+constexpr int kWriteLockBit = 0x20000;
+
 int Download(CliContext& context, const DeviceArguments& args)
 {
     const std::unique_ptr<CParBase> file = OpenFileOrRefuse(args.strFile);
     const auto session = ReadSessionFor(context, args, *file, "IDS_MSG_DIF_DEVIE_DOWNLOAD_ERROR");
+    const CParBase& device = session->Device().Parameters();
+    if (((device.GetStatus(0) | device.GetStatus(1)) & kWriteLockBit) != 0)
+        throw CRefusal(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_WRITE_LOCKED"), {session->PortName()}));
     session->RunTransfer([&](CDeviceInterface& device) { device.DownloadAll(*file); }, ProgressBar(context));
     if (!args.bVerify)
         return CLI_EXIT_OK;
@@ -237,14 +252,6 @@ std::string IsoTime(std::chrono::system_clock::time_point when)
 
 constexpr int kLiveValueIds[] = {60000, 60001, 60002, 60003};
 
-void WriteCsvRow(std::ostream& csv, const std::string& time, const CParBase& set)
-{
-    csv << time;
-    for (const int id : kLiveValueIds)
-        csv << ',' << FormatFixed(set.GetValue(id), 4);
-    csv << ',' << set.GetStatus(0) << ',' << set.GetStatus(1) << '\n' << std::flush;
-}
-
 void PrintLiveRow(CliContext& context, const std::string& time, const CParBase& set)
 {
     std::string line = time;
@@ -254,34 +261,61 @@ void PrintLiveRow(CliContext& context, const std::string& time, const CParBase& 
     context.out << line << '\n' << std::flush;
 }
 
+// Sleeps in short steps so that Ctrl-C ends a long interval at once.
+void SleepUnlessInterrupted(std::chrono::steady_clock::time_point until)
+{
+    constexpr std::chrono::milliseconds kStep{100};
+    while (!g_bInterrupted && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_until(std::min(until, std::chrono::steady_clock::now() + kStep));
+}
+
+[[noreturn]] void RefuseUnwritable(const std::string& path)
+{
+    throw CRefusal(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_CANNOT_WRITE"), {path}));
+}
+
+// Polls until the count or an interrupt; 3 when no poll read the device, 4 when the CSV or the
+// trace could not be written.
 int Monitor(CliContext& context, const DeviceArguments& args)
 {
-    std::ofstream csv;
+    std::unique_ptr<CMonitorCsv> pCsv;
     if (!args.strCsv.empty()) {
-        csv.open(args.strCsv, std::ios::trunc);
-        if (!csv)
-            throw CRefusal(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_CANNOT_WRITE"), {args.strCsv}));
-        csv << "time,ch1_input,ch1_output,ch2_input,ch2_output,status1,status2\n";
+        pCsv = std::make_unique<CMonitorCsv>(args.strCsv);
+        if (!pCsv->Good())
+            RefuseUnwritable(args.strCsv);
     }
     CDeviceSession session(args.strPort, context.strTrace);
     session.Connect();
     const auto interval = std::chrono::duration<double>(args.dInterval);
+    bool anyRead = false;
     for (int cycle = 0; (args.nCount <= 0 || cycle < args.nCount) && !g_bInterrupted; ++cycle) {
         const auto started = std::chrono::steady_clock::now();
         try {
             session.ReadAll();
+            anyRead = true;
             const std::string time = IsoTime(std::chrono::system_clock::now());
             PrintLiveRow(context, time, session.Device().Parameters());
-            if (csv.is_open())
-                WriteCsvRow(csv, time, session.Device().Parameters());
+            if (pCsv)
+                pCsv->AddReading(time, session.Device().Parameters());
         } catch (const CPrivateException& failure) {
             if (g_bInterrupted)
                 break;
             context.err << failure.what() << '\n';
+            if (pCsv)
+                pCsv->AddFailure(IsoTime(std::chrono::system_clock::now()), failure.what());
         }
-        std::this_thread::sleep_until(started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(interval));
+        if (pCsv && !pCsv->Good())
+            RefuseUnwritable(args.strCsv);
+        if (session.TraceFailed())
+            RefuseUnwritable(context.strTrace);
+        SleepUnlessInterrupted(started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(interval));
     }
-    return CLI_EXIT_OK;
+    if (pCsv) {
+        pCsv->Finish();
+        if (!pCsv->Good())
+            RefuseUnwritable(args.strCsv);
+    }
+    return anyRead ? CLI_EXIT_OK : CLI_EXIT_COMMUNICATION;
 }
 
 using DeviceWork = int (*)(CliContext&, const DeviceArguments&);

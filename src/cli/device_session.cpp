@@ -17,8 +17,9 @@ namespace {
 
 constexpr std::chrono::milliseconds kProgressInterval{100};
 
-extern "C" void OnInterrupt(int)
+extern "C" void OnInterrupt(int signal)
 {
+    g_nInterruptSignal = signal;
     g_bInterruptRequested = true;
     g_bInterrupted = true;
 }
@@ -90,7 +91,7 @@ void CDeviceSession::ReadAll()
     m_device.ReadDevice();
     if (!m_device.m_bDeviceRead)
         throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_NO_DEVICE"),
-                                              {m_settings.m_strPortName}));
+                                              {PortName()}));
 }
 
 void CDeviceSession::RunTransfer(const std::function<void(CDeviceInterface&)>& work,

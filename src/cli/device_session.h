@@ -26,6 +26,9 @@ public:
     // Polls everything once; throws when no conditioner of a known model answers.
     void ReadAll();
     CDeviceInterface& Device() { return m_device; }
+    const std::string& PortName() const { return m_settings.m_strPortName; }
+    // Whether the trace could not take everything written to it (disk full).
+    bool TraceFailed() const { return m_pTrace && !*m_pTrace; }
     CCommInterface& Comm() { return *m_pComm; }
 
     // Runs work (an upload or download of Device()) on a worker thread; progress(percent)

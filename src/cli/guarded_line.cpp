@@ -4,10 +4,23 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <system_error>
+
 std::atomic<bool> g_bInterruptRequested{false};
 std::atomic<bool> g_bInterrupted{false};
+std::atomic<int> g_nInterruptSignal{0};
 
 namespace {
+
+// How often a wait for the device looks for Ctrl-C.
+constexpr std::chrono::milliseconds kInterruptCheck{100};
+
+void ThrowIfInterrupted()
+{
+    if (g_bInterruptRequested.exchange(false))
+        ThrowMessage("IDS_CLI_INTERRUPTED");
+}
 
 // Control and non-ASCII bytes are shown as \xNN so a trace stays one line per exchange.
 std::string Printable(std::string_view bytes)
@@ -56,19 +69,25 @@ bool CGuardedLine::ApplyLineSettings(const SerialLineSettings& settings)
 void CGuardedLine::Write(std::string_view bytes)
 {
     FlushReply();
-    if (g_bInterruptRequested.exchange(false))
-        ThrowMessage("IDS_CLI_INTERRUPTED");
+    ThrowIfInterrupted();
     Trace('>', bytes);
     m_pLine->Write(bytes);
 }
 
 std::optional<char> CGuardedLine::ReadByte(std::chrono::milliseconds timeout)
 {
-    const std::optional<char> byte = m_pLine->ReadByte(timeout);
-    if (m_pTrace == nullptr)
-        return byte;
+    std::optional<char> byte;
+    try {
+        byte = ReadInSlices(timeout);
+    } catch (const std::system_error&) {
+        m_strReply += "(hang-up)";
+        FlushReply();
+        throw;
+    }
     if (!byte) {
-        m_strReply += "(time-out)";
+        // A read that only looked for stale bytes did not time out.
+        if (timeout.count() > 0)
+            m_strReply += "(time-out)";
         FlushReply();
     } else {
         m_strReply += *byte;
@@ -76,6 +95,19 @@ std::optional<char> CGuardedLine::ReadByte(std::chrono::milliseconds timeout)
             FlushReply();
     }
     return byte;
+}
+
+std::optional<char> CGuardedLine::ReadInSlices(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        ThrowIfInterrupted();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const std::optional<char> byte = m_pLine->ReadByte(std::clamp(left, std::chrono::milliseconds(0), kInterruptCheck));
+        if (byte || left <= kInterruptCheck)
+            return byte;
+    }
 }
 
 void CGuardedLine::FlushReply()

@@ -8,10 +8,11 @@
 #include <ostream>
 #include <string>
 
-// Set by the Ctrl-C handler: the next command written on a guarded line throws
-// instead (once), and loops that poll stop (for good).
+// Set by the Ctrl-C (and SIGTERM) handler: the next command written or the wait for a reply
+// on a guarded line throws instead (once), and loops that poll stop (for good).
 extern std::atomic<bool> g_bInterruptRequested;
 extern std::atomic<bool> g_bInterrupted;
+extern std::atomic<int> g_nInterruptSignal;  // the signal that interrupted, 0 while none did
 
 // A serial line that stops the exchange when the user interrupts, and can write every
 // command and reply with a millisecond time stamp to a trace.
@@ -23,11 +24,13 @@ public:
     bool IsOpen() const override;
     void Close() override;
     bool ApplyLineSettings(const SerialLineSettings& settings) override;
-    // Throws the interruption's message once when Ctrl-C was pressed.
+    // Both throw the interruption's message once when Ctrl-C was pressed.
     void Write(std::string_view bytes) override;
     std::optional<char> ReadByte(std::chrono::milliseconds timeout) override;
 
 private:
+    // Waits in short slices so that Ctrl-C ends a wait for a silent or dripping device.
+    std::optional<char> ReadInSlices(std::chrono::milliseconds timeout);
     void Trace(char direction, std::string_view bytes);
     void FlushReply();
 

@@ -2,6 +2,7 @@
 
 #include "device/serial_line_factory.h"
 #include "text/private_exception.h"
+#include "text/resource_database.h"
 
 #include <fmt/format.h>
 
@@ -17,6 +18,10 @@ std::string WithoutFirstCharacter(const std::string& reply) { return reply.empty
 bool StartsWithD(const std::string& reply) { return !reply.empty() && reply.front() == 'D'; }
 
 }  // namespace
+
+CRefusedWrite::CRefusedWrite() : CPrivateException(g_pResourceDatabase->GetMessageText("IDS_MSG_WRITE_REFUSED")) {}
+
+CUnreadableReply::CUnreadableReply() : CPrivateException(g_pResourceDatabase->GetMessageText("IDS_MSG_INVALID_D_RESPONSE")) {}
 
 CCommInterface::CCommInterface() : CCommInterface(CreateSerialLine) {}
 
@@ -47,9 +52,13 @@ std::string CCommInterface::Transact(std::string_view command)
 {
     return ForgettingChannelOnFailure([&] {
         m_serial.SetReadTimeout();
+        // A reply that came too late for its own command must not answer this one.
+        m_serial.DiscardInput();
         m_serial.Write(command);
         try {
             return m_serial.ReadLine();
+        } catch (const CPrivateException&) {
+            throw;  // the lost line or the interruption says more than "not responding"
         } catch (const std::exception&) {
             ThrowMessage("IDS_MSG_GICOMMAND_NOT_RESPONDING");
         }
@@ -82,7 +91,7 @@ std::string CCommInterface::ReadItem(int item)
         SelectItem(item);
         const std::string reply = Transact("D\r");
         if (!StartsWithD(reply))
-            ThrowMessage("IDS_MSG_INVALID_D_RESPONSE");
+            throw CUnreadableReply();
         return WithoutFirstCharacter(reply);
     });
 }
@@ -92,6 +101,20 @@ std::string CCommInterface::WriteItem(int item, std::string_view argument)
     return ForgettingChannelOnFailure([&] {
         SelectItem(item);
         return WithoutFirstCharacter(Transact(fmt::format("D{}\r", argument)));
+    });
+}
+
+void CCommInterface::StoreSelected(std::string_view argument)
+{
+    if (!StartsWithD(Transact(fmt::format("D{}\r", argument))))
+        throw CRefusedWrite();
+}
+
+void CCommInterface::StoreItem(int item, std::string_view argument)
+{
+    ForgettingChannelOnFailure([&] {
+        SelectItem(item);
+        StoreSelected(argument);
     });
 }
 

@@ -2,11 +2,25 @@
 
 #include "device/serial_io.h"
 #include "device/serial_line.h"
+#include "text/private_exception.h"
 
 #include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
+
+// A write that the device answered with something other than "D", typically "E": refused
+// (write lock, a value it does not take) or not understood.
+class CRefusedWrite : public CPrivateException {
+public:
+    CRefusedWrite();
+};
+
+// A read reply that does not hold what was asked for: "E", garbage, a number missing.
+class CUnreadableReply : public CPrivateException {
+public:
+    CUnreadableReply();
+};
 
 // The command protocol: one command line out, one reply line back. No operation
 // takes the protocol lock; callers hold it around every exchange or sequence.
@@ -32,6 +46,10 @@ public:
     void SelectItem(int item);
     std::string ReadItem(int item);
     std::string WriteItem(int item, std::string_view argument);
+    // A write the device must accept: "D<argument>" to the selected item, or to item after
+    // selecting it. Throws CRefusedWrite unless the reply starts with "D".
+    void StoreSelected(std::string_view argument);
+    void StoreItem(int item, std::string_view argument);
     void Close();
     void ReopenIfOpen();
 

@@ -230,10 +230,14 @@ void CDeviceInterface::UploadAll()
     CCommInterface& comm = Comm();
     auto lock = comm.Lock();
     BeginOperation();
-    if (const CParBase* pPrototype = IdentifyModel())
-        AdoptModel(*pPrototype);
+    const CParBase* pPrototype = IdentifyModel();
+    // A fresh set, so that nothing an earlier set held can pass for what the device holds.
+    ReplaceParameters((pPrototype ? *pPrototype : *m_registry.PrototypeForId(m_pParameters->DeviceId())).Clone());
+    // Bound while the values arrive, so none is replaced by a default or cut to the decimals shown.
+    m_pParameters->SetDeviceBound(true);
     m_pParameters->ResetProgress();
     m_pParameters->ReadFromDevice(comm, -1);
+    m_pParameters->SetDeviceBound(false);
     m_pParameters->SetValueText(kModelTextId, "", false);
 }
 

@@ -7,9 +7,20 @@
 #include "text/resource_database.h"
 #include "text/text_format.h"
 
+#include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What is left of the time until deadline, never negative.
+std::chrono::milliseconds Left(Clock::time_point deadline)
+{
+    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
+                    std::chrono::milliseconds(0));
+}
 
 #ifndef _WIN32
 // A device node the user may not open: its group grants access. Windows has no such case.
@@ -81,22 +92,50 @@ void CSerialIO::Write(std::string_view text)
 
 std::optional<char> CSerialIO::ReadChar()
 {
+    return ReadChar(m_characterTimeout);
+}
+
+std::optional<char> CSerialIO::ReadChar(std::chrono::milliseconds timeout)
+{
     if (!IsOpen())
         return std::nullopt;
-    return m_pLine->ReadByte(m_characterTimeout);
+    try {
+        return m_pLine->ReadByte(timeout);
+    } catch (const std::system_error&) {
+        throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_COM_LINE_LOST"),
+                                              {m_settings.m_strDisplayName.empty() ? m_strPortPath : m_settings.m_strDisplayName}));
+    }
 }
 
 std::string CSerialIO::ReadLine()
 {
+    const auto deadline = Clock::now() + kReplyTimeout;
     std::string line;
     for (;;) {
-        const std::optional<char> next = ReadChar();
+        const auto left = Left(deadline);
+        const std::optional<char> next = left.count() > 0 ? ReadChar(std::min(m_characterTimeout, left)) : std::nullopt;
         // A device that keeps sending without ever ending its line is as good as silent.
-        if (!next || line.size() == kMaxLineLength)
+        if (!next || line.size() == kMaxLineLength) {
+            DiscardLateReply();
             ThrowMessage("IDS_MSG_GICOMMAND_NOT_RESPONDING");
+        }
         if (*next == '\r')
             return line;
         line += *next;
+    }
+}
+
+void CSerialIO::DiscardInput()
+{
+    // Bounded, so a device that never stops sending cannot hold the command back.
+    for (std::size_t discarded = 0; discarded < kMaxLineLength && ReadChar(std::chrono::milliseconds(0)); ++discarded) {
+    }
+}
+
+void CSerialIO::DiscardLateReply()
+{
+    const auto deadline = Clock::now() + kDiscardTimeout;
+    while (Left(deadline).count() > 0 && ReadChar(std::min(m_characterTimeout, Left(deadline)))) {
     }
 }
 

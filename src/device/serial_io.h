@@ -15,6 +15,12 @@ class CSerialIO {
 public:
     // Longest reply line taken; the longest real reply is a few dozen characters.
     static constexpr std::size_t kMaxLineLength = 4096;
+    // Longest wait for a whole reply line: the device's one-second turnaround before its first
+    // byte, then room for 240 characters even at 1200 baud. A real reply needs under 0.1 s at
+    // 38400 baud; a device that drips bytes without ending its line is cut off here.
+    static constexpr std::chrono::milliseconds kReplyTimeout{3000};
+    // Longest wait for a late reply to die down after a failed read.
+    static constexpr std::chrono::milliseconds kDiscardTimeout{1000};
 
     explicit CSerialIO(SerialLineFactory factory);
     ~CSerialIO();
@@ -38,12 +44,21 @@ public:
 
     // Write failures are not reported: they show up as a missing reply.
     void Write(std::string_view text);
+    // Nothing on a closed port or after timeout (the character time-out by default); throws
+    // the lost-connection message naming the port when the line is gone.
     std::optional<char> ReadChar();
-    // Reads up to a carriage return; what follows stays for the next line.
+    std::optional<char> ReadChar(std::chrono::milliseconds timeout);
+    // Reads up to a carriage return within kReplyTimeout; what follows stays for the next line.
+    // A reply that fails (silence, no end, too long) leaves nothing of itself behind.
     std::string ReadLine();
+    // Throws away what the device sent before the command about to be written.
+    void DiscardInput();
 
 private:
     void OpenPort(const std::string& messageName);
+    // Reads until the line stays quiet for the character time-out, at most kDiscardTimeout,
+    // so that a late reply is not taken for the answer to the next command.
+    void DiscardLateReply();
     void ApplyStoredSettings();
 
     SerialLineFactory m_lineFactory;

@@ -32,7 +32,8 @@ public:
     // Applies the settings with DTR and RTS inactive and no flow control.
     virtual bool ApplyLineSettings(const SerialLineSettings& settings) = 0;
     virtual void Write(std::string_view bytes) = 0;
-    // The next received byte, or nothing when none arrives within timeout.
+    // The next received byte, or nothing when none arrives within timeout. Throws
+    // std::system_error when the line is gone: hang-up, end of file or an I/O error.
     virtual std::optional<char> ReadByte(std::chrono::milliseconds timeout) = 0;
 };
 

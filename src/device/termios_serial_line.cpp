@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -154,19 +155,28 @@ void CTermiosSerialLine::Write(std::string_view bytes)
 std::optional<char> CTermiosSerialLine::ReadByte(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    bool announced = false;  // poll said there is something to read: data, end of file or hang-up
     while (m_fd >= 0) {
         char byte = 0;
         const ssize_t got = ::read(m_fd, &byte, 1);
         if (got == 1)
             return byte;
         if (got < 0 && errno != EAGAIN && errno != EINTR)
-            return std::nullopt;
+            throw std::system_error(LastError(), "read");
+        // With VMIN 0 a terminal reads 0 bytes when nothing waits; after poll announced
+        // something, 0 bytes is the end of the line.
+        if (got == 0 && announced)
+            throw std::system_error(std::make_error_code(std::errc::io_error), "end of file");
         pollfd waitFor{m_fd, POLLIN, 0};
         const int ready = ::poll(&waitFor, 1, RemainingMilliseconds(deadline));
-        if (ready == 0 || (ready < 0 && errno != EINTR))
+        if (ready < 0 && errno != EINTR)
+            throw std::system_error(LastError(), "poll");
+        if (ready == 0)
             return std::nullopt;
-        // A hung-up line never delivers; do not spin until the deadline.
-        if (ready > 0 && !(waitFor.revents & POLLIN))
+        if (ready > 0 && (waitFor.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(waitFor.revents & POLLIN))
+            throw std::system_error(std::make_error_code(std::errc::io_error), "hang-up");
+        announced = ready > 0;
+        if (std::chrono::steady_clock::now() >= deadline && !announced)
             return std::nullopt;
     }
     return std::nullopt;

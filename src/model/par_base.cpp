@@ -82,6 +82,8 @@ bool CParBase::IsGroupCommandEnabled(int, int) const
     return true;
 }
 
+CItemLoadFailure::CItemLoadFailure(int id, std::string message) : CPrivateException(std::move(message)), m_nId(id) {}
+
 void CParBase::SaveToFile(const std::string& path) const
 {
     CIniFile ini;
@@ -100,6 +102,10 @@ void CParBase::CheckReopens(const CIniFile& ini) const
         return;
     try {
         pPrototype->Clone()->LoadFromIni(ini);
+    } catch (const CItemLoadFailure& failure) {
+        const int id = failure.m_nId;
+        throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_UNSAVABLE_ITEM"),
+                                              {GetItemCaption(id), ItemKey(id), GetValueText(id), failure.Message()}));
     } catch (const CPrivateException& error) {
         throw CPrivateException(
             FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_SAVE_UNLOADABLE"), {error.Message()}));
@@ -198,7 +204,13 @@ void CParBase::LoadItem(const CIniFile& ini, int id)
     const auto text = ini.Find(kSettingSection, ItemKey(id));
     if (!text)
         ThrowMessage("IDS_MSG_LOAD_PAR_DIF_MODEL");
-    SetValueText(id, *text, true);
+    try {
+        SetValueText(id, *text, true);
+    } catch (const CItemLoadFailure&) {
+        throw;
+    } catch (const CPrivateException& error) {
+        throw CItemLoadFailure(id, error.m_strMessage);
+    }
 }
 
 void CParBase::SaveToIni(CIniFile& ini) const

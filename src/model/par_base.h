@@ -1,8 +1,10 @@
 #pragma once
 
 #include "model/par_edit.h"
+#include "text/private_exception.h"
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,8 +32,18 @@ enum ParGroup {
     PAR_GROUP_DEVICE_INFO = 10,
 };
 
+// A live value or status word whose reply could not be read: shown as unknown, never as a number.
+constexpr int PAR_VALUE_UNKNOWN = std::numeric_limits<int>::min();
+
 // Ids from here on are heading rows, which carry no value.
 constexpr int PAR_FIRST_HEADING_ID = 65000;
+
+// A row of a configuration file that does not load; the message is the loader's own.
+class CItemLoadFailure : public CPrivateException {
+public:
+    CItemLoadFailure(int id, std::string message);
+    int m_nId;
+};
 
 // The linearisation table dialog. The GUI installs one; without it the table command does nothing.
 class ITableDialogHook {
@@ -74,7 +86,7 @@ public:
     virtual void RunGroupCommand(void* pParent, int group, int index) = 0;
     virtual bool IsGroupCommandEnabled(int group, int index) const;
     // Builds the whole file in memory, then writes it once (atomically). A set whose file would
-    // not open again is refused with "IDS_MSG_SAVE_UNLOADABLE" and the load's message; nothing is written.
+    // not open again is refused, naming the item that would not load where one does; nothing is written.
     virtual void SaveToFile(const std::string& path) const;
     // Reads the file once; on any failure the set is left unchanged.
     virtual void LoadFromFile(const std::string& path);
@@ -114,7 +126,9 @@ protected:
 
     // Every saved row, groups 0, 1, 2 … up to the first group without rows.
     virtual void SaveToIni(CIniFile& ini) const;
-    // Throws unless a new set of this model loads ini.
+    // Throws unless a new set of this model loads ini: "IDS_MSG_UNSAVABLE_ITEM" naming the item
+    // that does not load (values read from a device may be ones the model cannot hold), else
+    // "IDS_MSG_SAVE_UNLOADABLE" with the load's message.
     void CheckReopens(const CIniFile& ini) const;
     // The base loads every saved row in order, without a model check. Models with their own
     // check or load order override this rather than LoadFromFile, which keeps loads all-or-nothing.

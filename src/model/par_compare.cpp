@@ -34,7 +34,8 @@ std::vector<CCompareRow> CompareSets(const CParBase& first, const CParBase& seco
             row.strCaption = first.GetItemCaption(id);
             row.strFirst = first.FormatValue(id, first.GetValue(id), true);
             row.strSecond = second.FormatValue(id, second.GetValue(id), true);
-            row.bDiffers = first.GetValueText(id) != second.GetValueText(id);
+            // Stored values, not their texts: a text shows only the decimals of the display.
+            row.bDiffers = first.GetValue(id) != second.GetValue(id) || first.GetValueText(id) != second.GetValueText(id);
             rows.push_back(std::move(row));
         }
     }

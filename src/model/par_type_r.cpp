@@ -79,7 +79,7 @@ std::string CParTypeR::FormatNumber(int id, int value) const
     switch (NormalizeTemperature(id).nBase) {
     case 104: return FormatFixed(value, 3);
     case 106: return std::to_string(value);
-    case 60004: return FormatFixed(value, 2);
+    case 60004: return LiveNumberText(value, 2);
     default: return CParTypeTemperature::FormatNumber(id, value);
     }
 }

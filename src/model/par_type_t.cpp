@@ -85,8 +85,8 @@ std::string CParTypeT::FormatNumber(int id, int value) const
     switch (NormalizeTemperature(id).nBase) {
     case 108: return std::to_string(value);
     case 110:
-    case 60006: return FormatFixed(value, 2);
-    case 60008: return FormatFixed(value, 3);
+    case 60006: return LiveNumberText(value, 2);
+    case 60008: return LiveNumberText(value, 3);
     default: return CParTypeTemperature::FormatNumber(id, value);
     }
 }

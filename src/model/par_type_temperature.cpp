@@ -162,6 +162,9 @@ void CParTypeTemperature::SetDecimalPoint(int channel, int value)
 {
     const std::size_t ch = Index(channel);
     m_nDecimalPoint[ch] = value;
+    // Values read from a device keep their precision; only their texts show fewer decimals.
+    if (m_bDeviceBound)
+        return;
     const int step = DecimalStep(channel);
     int& scale0 = m_nInputScale0[ch];
     int& scale100 = m_nInputScale100[ch];

@@ -82,7 +82,7 @@ protected:
     int ToDeviceCelsius(int channel, int value) const;
     int FromDeviceCelsius(int channel, int celsius) const;
     // Single-number temperature items: a write selects the channel, a read runs in the
-    // channel the caller selected and keeps the value when the reply holds no number.
+    // channel the caller selected and throws CUnreadableReply when the reply holds no number.
     void WriteTemperature(CCommInterface& comm, int channel, int item, int value);
     void ReadTemperature(CCommInterface& comm, int channel, int item, int& value);
 

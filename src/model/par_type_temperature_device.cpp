@@ -52,9 +52,7 @@ void CParTypeTemperature::WriteTemperature(CCommInterface& comm, int channel, in
 
 void CParTypeTemperature::ReadTemperature(CCommInterface& comm, int channel, int item, int& value)
 {
-    const std::vector<int> numbers = ReadNumbers(comm, item, 1);
-    if (!numbers.empty())
-        value = FromDeviceCelsius(channel, numbers.front());
+    value = FromDeviceCelsius(channel, NumberOf(ReadNumbers(comm, item, 1), 0));
 }
 
 void CParTypeTemperature::WriteItemToDevice(CCommInterface& comm, int id, bool modeGuard)

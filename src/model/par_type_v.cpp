@@ -248,6 +248,14 @@ int CParTypeV::GetEditKind(int id) const
 
 int CParTypeV::GetValue(int id) const
 {
+    // The measured numbers behind the rows of the live input and output values.
+    switch (id) {
+    case 60000: return m_nLiveInput[0];
+    case 60001: return m_nLiveOutput[0];
+    case 60002: return m_nLiveInput[1];
+    case 60003: return m_nLiveOutput[1];
+    default: break;
+    }
     const int* pSlot = IntSlot(id);
     return pSlot ? *pSlot : 0;
 }

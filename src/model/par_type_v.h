@@ -118,6 +118,8 @@ public:
 
     // The status texts of the set bits, dominated bits left out, joined with ", ".
     static std::string StatusText(int bits);
+    // A live value with that many decimals, or the unknown mark.
+    static std::string LiveNumberText(int value, int decimals);
 
 protected:
     // For the derived models: their item table, model code and input type limits.
@@ -222,9 +224,13 @@ protected:
     // Sends "D<query>" to the selected item; up to count numbers of the reply after its first skip characters.
     static std::vector<int> QueryNumbers(CCommInterface& comm, std::string_view query, std::size_t skip,
                                          std::size_t count);
-    // A live value: ReadItem (deviceItem) as a whole number, 0 when it is none.
+    // A live value: ReadItem (deviceItem) as a whole number, PAR_VALUE_UNKNOWN when the reply
+    // is anything else.
     static int ReadLiveNumber(CCommInterface& comm, int deviceItem);
-    // Stores numbers[index] / divisor in target when the reply held that number.
+
+    // numbers[index]; throws CUnreadableReply when the reply did not hold that number.
+    static int NumberOf(const std::vector<int>& numbers, std::size_t index);
+    // Stores numbers[index] / divisor in target; throws CUnreadableReply when the reply did not hold it.
     static void StoreNumber(const std::vector<int>& numbers, std::size_t index, int& target, int divisor = 1);
     // The same for the channel's scale 0 % (scale 0) or 100 % (scale 1) from a reply of item 12.
     void StoreInputScale(const std::vector<int>& numbers, int channel, int scale);
@@ -238,6 +244,10 @@ protected:
     static bool IsExchangedSetting(int base);
     void WriteSetting(CCommInterface& comm, const CItemRef& item, int id);
     void ReadSetting(CCommInterface& comm, const CItemRef& item, int id);
+    // Runs a write of item id; a write the device refuses fails naming the item and its value.
+    void WriteNamed(int id, const std::function<void()>& write) const;
+    // Runs a read of item id; a reply that cannot be read fails naming the item.
+    void ReadNamed(int id, const std::function<void()>& read) const;
     void WritePart(CCommInterface& comm, int part);
     void ReadPart(CCommInterface& comm, int part);
     void WriteChannelPart(CCommInterface& comm, int group);

@@ -5,6 +5,9 @@
 #include "device/reply_text.h"
 #include "model/user_unit.h"
 #include "text/number_text.h"
+#include "text/private_exception.h"
+#include "text/resource_database.h"
+#include "text/text_format.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -31,11 +34,22 @@ constexpr CDisplayExchange kDisplayExchanges[] = {
     {DEVICE_ITEM_BRIGHTNESS, 23003},      {DEVICE_ITEM_DISPLAY_TIMEOUT, 23004},
 };
 
+// Runs exchange; a Failure of it becomes a failure with the message that message() makes.
+template <typename Failure, typename Message>
+void RethrowingAs(const std::function<void()>& exchange, Message message)
+{
+    try {
+        exchange();
+    } catch (const Failure&) {
+        throw CPrivateException(message());
+    }
+}
+
 bool IsTypeItem(int base) { return base == 0 || base == 1000; }
 
-std::string NumberCommand(std::string_view prefix, std::initializer_list<long long> numbers)
+std::string NumberArgument(std::string_view prefix, std::initializer_list<long long> numbers)
 {
-    return fmt::format("D{}{}\r", prefix, fmt::join(numbers, " "));
+    return fmt::format("{}{}", prefix, fmt::join(numbers, " "));
 }
 
 int TextDeviceItem(int base)
@@ -58,7 +72,12 @@ void CParTypeV::SetOperatingMode(CCommInterface& comm, int mode)
 {
     comm.SelectChannel(1);
     comm.ReadItem(DEVICE_ITEM_OPERATING_MODE);
-    comm.WriteItem(DEVICE_ITEM_OPERATING_MODE, std::to_string(mode));
+    try {
+        comm.StoreItem(DEVICE_ITEM_OPERATING_MODE, std::to_string(mode));
+    } catch (const CRefusedWrite&) {
+        throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_MODE_REFUSED"),
+                                              {std::to_string(mode)}));
+    }
 }
 
 void CParTypeV::RunInOperatingMode(CCommInterface& comm, int mode, const std::function<void()>& sequence)
@@ -81,7 +100,7 @@ void CParTypeV::RunInOperatingMode(CCommInterface& comm, int mode, const std::fu
 
 void CParTypeV::WriteStoredText(CCommInterface& comm, int deviceItem, int id)
 {
-    comm.WriteItem(deviceItem, GetValueText(id));
+    comm.StoreItem(deviceItem, GetValueText(id));
 }
 
 void CParTypeV::ReadStoredText(CCommInterface& comm, int deviceItem, int id)
@@ -93,7 +112,7 @@ void CParTypeV::WriteNumbers(CCommInterface& comm, int deviceItem, std::initiali
                              std::string_view prefix)
 {
     comm.SelectItem(deviceItem);
-    comm.Transact(NumberCommand(prefix, numbers));
+    comm.StoreSelected(NumberArgument(prefix, numbers));
 }
 
 std::vector<int> CParTypeV::ReadNumbers(CCommInterface& comm, int deviceItem, std::size_t count,
@@ -112,21 +131,36 @@ std::vector<int> CParTypeV::QueryNumbers(CCommInterface& comm, std::string_view 
 
 int CParTypeV::ReadLiveNumber(CCommInterface& comm, int deviceItem)
 {
-    return ParseFixed(WithoutLeadingSpace(comm.ReadItem(deviceItem)), false, 0);
+    std::string reply;
+    try {
+        reply = comm.ReadItem(deviceItem);
+    } catch (const CUnreadableReply&) {
+        return PAR_VALUE_UNKNOWN;
+    }
+    const std::string_view text = WithoutLeadingSpace(reply);
+    bool ok = false;
+    const int value = ParseFixed(text, false, 0, &ok);
+    const bool startsAsNumber = !text.empty() && (text.front() == '-' || (text.front() >= '0' && text.front() <= '9'));
+    return ok && startsAsNumber ? value : PAR_VALUE_UNKNOWN;
+}
+
+int CParTypeV::NumberOf(const std::vector<int>& numbers, std::size_t index)
+{
+    // A missing number must not leave the value that was there before looking like the device's.
+    if (index >= numbers.size())
+        throw CUnreadableReply();
+    return numbers[index];
 }
 
 void CParTypeV::StoreNumber(const std::vector<int>& numbers, std::size_t index, int& target, int divisor)
 {
-    // A number missing from the reply leaves the value as it was.
-    if (index < numbers.size())
-        target = numbers[index] / divisor;
+    target = NumberOf(numbers, index) / divisor;
 }
 
 void CParTypeV::StoreInputScale(const std::vector<int>& numbers, int channel, int scale)
 {
-    if (Index(scale) < numbers.size())
-        (scale == 0 ? m_nInputScale0 : m_nInputScale100)[Index(channel)] =
-            InputScaleFromDevice(channel, numbers[Index(scale)]);
+    (scale == 0 ? m_nInputScale0 : m_nInputScale100)[Index(channel)] =
+        InputScaleFromDevice(channel, NumberOf(numbers, Index(scale)));
 }
 
 int CParTypeV::InputScaleToDevice(int, int value) const
@@ -188,14 +222,14 @@ void CParTypeV::WriteSetting(CCommInterface& comm, const CItemRef& item, int id)
         break;
     case 7:
         comm.SelectItem(DEVICE_ITEM_USER_UNIT);
-        comm.Transact("D" + UserUnitToDevice(GetValueText(id)) + "\r");
+        comm.StoreSelected(UserUnitToDevice(GetValueText(id)));
         break;
     case 1001:
     case 1002: WriteNumbers(comm, DEVICE_ITEM_OUTPUT_SCALES, {m_nOutputScale0[ch], m_nOutputScale100[ch]}); break;
     case 10000:
     case 10001:
         WriteNumbers(comm, DEVICE_ITEM_INPUT_ADJUST, {m_nInputZero[ch], m_nInputZeroAux[ch]}, "ZZ");
-        comm.Transact(NumberCommand("S", {m_nInputSpan[ch]}));
+        comm.StoreSelected(NumberArgument("S", {m_nInputSpan[ch]}));
         break;
     case 10004: WriteNumbers(comm, DEVICE_ITEM_OUTPUT_ZERO, {m_nOutputZero[ch]}); break;
     case 10005: WriteNumbers(comm, DEVICE_ITEM_OUTPUT_SPAN, {m_nOutputSpan[ch]}, "S"); break;
@@ -225,12 +259,7 @@ void CParTypeV::ReadSetting(CCommInterface& comm, const CItemRef& item, int id)
         StoreNumber(ReadNumbers(comm, DEVICE_ITEM_DISPLAY_SCALES, 2), Index(item.nBase - 3), *IntSlot(id),
                     kDisplayScaleFactor);
         break;
-    case 7: {
-        comm.SelectItem(DEVICE_ITEM_USER_UNIT);
-        const std::string reply = comm.Transact("D\r");
-        SetValueText(id, UserUnitFromDevice(AfterCharacters(reply, 1)), false);
-        break;
-    }
+    case 7: SetValueText(id, UserUnitFromDevice(comm.ReadItem(DEVICE_ITEM_USER_UNIT)), false); break;
     case 1001:
     case 1002:
         StoreNumber(ReadNumbers(comm, DEVICE_ITEM_OUTPUT_SCALES, 2), Index(item.nBase - 1001), *IntSlot(id));
@@ -247,6 +276,22 @@ void CParTypeV::ReadSetting(CCommInterface& comm, const CItemRef& item, int id)
     case 10005: StoreNumber(ReadNumbers(comm, DEVICE_ITEM_OUTPUT_SPAN, 1, "S", 2), 0, m_nOutputSpan[ch]); break;
     default: break;
     }
+}
+
+void CParTypeV::WriteNamed(int id, const std::function<void()>& write) const
+{
+    RethrowingAs<CRefusedWrite>(write, [&] {
+        return FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_WRITE_REFUSED_ITEM"),
+                             {GetItemCaption(id), ItemKey(id), GetValueText(id)});
+    });
+}
+
+void CParTypeV::ReadNamed(int id, const std::function<void()>& read) const
+{
+    RethrowingAs<CUnreadableReply>(read, [&] {
+        return FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_READ_FAILED_ITEM"),
+                             {GetItemCaption(id), ItemKey(id)});
+    });
 }
 
 // ---- Whole parts ----
@@ -312,7 +357,8 @@ void CParTypeV::WriteChannelPart(CCommInterface& comm, int group)
 {
     // Headings count as steps and send nothing.
     for (int index = 0; index < GetItemCount(group); ++index) {
-        WriteItemToDevice(comm, GetItemId(group, index), false);
+        const int id = GetItemId(group, index);
+        WriteNamed(id, [&] { WriteItemToDevice(comm, id, false); });
         Step();
     }
 }
@@ -322,7 +368,8 @@ void CParTypeV::ReadChannelPart(CCommInterface& comm, int group)
     const int count = GetItemCount(group);
     comm.SelectChannel(group + 1);
     for (int index = 0; index < count; ++index) {
-        ReadItemFromDevice(comm, GetItemId(group, index));
+        const int id = GetItemId(group, index);
+        ReadNamed(id, [&] { ReadItemFromDevice(comm, id); });
         Step();
     }
 }
@@ -332,10 +379,12 @@ void CParTypeV::WriteDisplayPart(CCommInterface& comm)
     Step();
     comm.SelectChannel(1);
     for (const CDisplayExchange& exchange : kDisplayExchanges) {
-        if (exchange.nDeviceItem == DEVICE_ITEM_BRIGHTNESS)
-            WriteNumbers(comm, DEVICE_ITEM_BRIGHTNESS, {m_nBrightness + 1LL});
-        else
-            WriteStoredText(comm, exchange.nDeviceItem, exchange.nId);
+        WriteNamed(exchange.nId, [&] {
+            if (exchange.nDeviceItem == DEVICE_ITEM_BRIGHTNESS)
+                WriteNumbers(comm, DEVICE_ITEM_BRIGHTNESS, {m_nBrightness + 1LL});
+            else
+                WriteStoredText(comm, exchange.nDeviceItem, exchange.nId);
+        });
         Step();
     }
 }
@@ -345,13 +394,12 @@ void CParTypeV::ReadDisplayPart(CCommInterface& comm)
     Step();
     comm.SelectChannel(1);
     for (const CDisplayExchange& exchange : kDisplayExchanges) {
-        if (exchange.nDeviceItem == DEVICE_ITEM_BRIGHTNESS) {
-            const std::vector<int> level = ScanNumbers(comm.ReadItem(DEVICE_ITEM_BRIGHTNESS), 1);
-            if (!level.empty())
-                m_nBrightness = level.front() - 1;
-        } else {
-            ReadStoredText(comm, exchange.nDeviceItem, exchange.nId);
-        }
+        ReadNamed(exchange.nId, [&] {
+            if (exchange.nDeviceItem == DEVICE_ITEM_BRIGHTNESS)
+                m_nBrightness = NumberOf(ScanNumbers(comm.ReadItem(DEVICE_ITEM_BRIGHTNESS), 1), 0) - 1;
+            else
+                ReadStoredText(comm, exchange.nDeviceItem, exchange.nId);
+        });
         Step();
     }
 }
@@ -362,37 +410,40 @@ void CParTypeV::WriteTablePart(CCommInterface& comm, int channel)
     const int onId = 20000 + channel * kTableIdOffset;
     Step();
     comm.SelectChannel(channel + 1);
-    WriteStoredText(comm, DEVICE_ITEM_LINEARIZE, onId);
+    WriteNamed(onId, [&] { WriteStoredText(comm, DEVICE_ITEM_LINEARIZE, onId); });
     Step();
     comm.SelectItem(DEVICE_ITEM_TABLE);
-    comm.Transact("DZ" + GetValueText(onId + 1) + "\r");
+    WriteNamed(onId + 1, [&] { comm.StoreSelected("Z" + GetValueText(onId + 1)); });
     Step();
     // Every point goes, whatever the table size, so no stale point survives on the device.
     for (int point = 0; point < kTablePoints; ++point) {
-        comm.Transact(fmt::format("DX{}D{}\r", point, m_nTableX[ch][Index(point)]));
+        const int xId = onId + 2 + 2 * point;
+        WriteNamed(xId, [&] { comm.StoreSelected(fmt::format("X{}D{}", point, m_nTableX[ch][Index(point)])); });
         Step();
-        comm.Transact(fmt::format("DY{}D{}\r", point, m_nTableY[ch][Index(point)]));
+        WriteNamed(xId + 1, [&] { comm.StoreSelected(fmt::format("Y{}D{}", point, m_nTableY[ch][Index(point)])); });
         Step();
     }
-    comm.Transact("DW\r");
+    WriteNamed(onId, [&] { comm.StoreSelected("W"); });
 }
 
 void CParTypeV::ReadTablePart(CCommInterface& comm, int channel)
 {
     const std::size_t ch = Index(channel);
+    const int onId = 20000 + channel * kTableIdOffset;
     Step();
     comm.SelectChannel(channel + 1);
-    ReadStoredText(comm, DEVICE_ITEM_LINEARIZE, 20000 + channel * kTableIdOffset);
+    ReadNamed(onId, [&] { ReadStoredText(comm, DEVICE_ITEM_LINEARIZE, onId); });
     Step();
     comm.SelectItem(DEVICE_ITEM_TABLE);
     comm.Transact("DR\r");
-    StoreNumber(QueryNumbers(comm, "Z", 1, 1), 0, m_nTableSize[ch]);
+    ReadNamed(onId + 1, [&] { StoreNumber(QueryNumbers(comm, "Z", 1, 1), 0, m_nTableSize[ch]); });
     Step();
     comm.Transact("DR\r");
     for (int point = 0; point < kTablePoints; ++point) {
-        StoreNumber(QueryNumbers(comm, fmt::format("X{}", point), 1, 1), 0, m_nTableX[ch][Index(point)]);
+        const int xId = onId + 2 + 2 * point;
+        ReadNamed(xId, [&] { StoreNumber(QueryNumbers(comm, fmt::format("X{}", point), 1, 1), 0, m_nTableX[ch][Index(point)]); });
         Step();
-        StoreNumber(QueryNumbers(comm, fmt::format("Y{}", point), 1, 1), 0, m_nTableY[ch][Index(point)]);
+        ReadNamed(xId + 1, [&] { StoreNumber(QueryNumbers(comm, fmt::format("Y{}", point), 1, 1), 0, m_nTableY[ch][Index(point)]); });
         Step();
     }
 }
@@ -416,7 +467,7 @@ void CParTypeV::ReadLiveValues(CCommInterface& comm, int channel)
     m_nLiveInputPercent[ch] = ReadLiveNumber(comm, DEVICE_ITEM_INPUT_PERCENT);
     m_nLiveOutput[ch] = ReadLiveNumber(comm, DEVICE_ITEM_OUTPUT_VALUE);
     m_nLiveOutputPercent[ch] = ReadLiveNumber(comm, DEVICE_ITEM_OUTPUT_PERCENT);
-    StoreNumber(ScanNumbers(comm.ReadItem(DEVICE_ITEM_STATUS), 1), 0, m_nStatus[ch]);
+    m_nStatus[ch] = ReadLiveNumber(comm, DEVICE_ITEM_STATUS);
 }
 
 void CParTypeV::ReadSettingsInformation(CCommInterface& comm, int channel)

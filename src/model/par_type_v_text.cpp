@@ -42,7 +42,14 @@ std::string StatusOrDefault(int bits, std::string_view defaultKey)
 
 std::string PercentText(int value)
 {
-    return FormatFixed(value, 2) + "%";
+    return CParTypeV::LiveNumberText(value, 2) + "%";
+}
+
+std::string StatusWordText(int status, int bits, std::string_view defaultKey)
+{
+    if (status == PAR_VALUE_UNKNOWN)
+        return g_pResourceDatabase->GetParameterText("STATUS", "IDS_STATUS_UNKNOWN");
+    return StatusOrDefault(status & bits, defaultKey);
 }
 
 } // namespace
@@ -168,23 +175,30 @@ std::string CParTypeV::DeviceInfoText(int id) const
     case 60002:
         if (off)
             return {};
-        return FormatFixed(m_nLiveInput[c], GetInputDecimals(ch)) + GetInputUnitText(ch) + ", "
+        return LiveNumberText(m_nLiveInput[c], GetInputDecimals(ch)) + GetInputUnitText(ch) + ", "
             + PercentText(m_nLiveInputPercent[c]);
     case 60001:
     case 60003:
         if (off)
             return {};
-        return FormatFixed(m_nLiveOutput[c], 3) + GetOutputUnitText(ch) + ", " + PercentText(m_nLiveOutputPercent[c]);
-    case 61000: return StatusOrDefault(s1 & kGeneralBits, "IDS_STATUS_GOOD");
+        return LiveNumberText(m_nLiveOutput[c], 3) + GetOutputUnitText(ch) + ", " + PercentText(m_nLiveOutputPercent[c]);
+    case 61000: return StatusWordText(s1, kGeneralBits, "IDS_STATUS_GOOD");
     case 61001:
     case 61002:
         if (off)
             return {};
-        return StatusOrDefault((ch == 0 ? s1 : s2) & kChannelErrorBits, "IDS_STATUS_NONE");
+        return StatusWordText(ch == 0 ? s1 : s2, kChannelErrorBits, "IDS_STATUS_NONE");
     case 61003: return m_strModelText;
     case 61004: return m_strSoftVersion;
     default: return {};
     }
+}
+
+std::string CParTypeV::LiveNumberText(int value, int decimals)
+{
+    if (value == PAR_VALUE_UNKNOWN)
+        return g_pResourceDatabase->GetParameterText("STATUS", "IDS_STATUS_UNKNOWN");
+    return FormatFixed(value, decimals);
 }
 
 bool CParTypeV::IsChannelOff(int channel) const

@@ -131,7 +131,7 @@ std::string Device::Answer(const ItemDef& def, std::string_view argument)
     case Rule::OutputPercent:
         return LoopItem(argument);
     case Rule::LiveInput:
-        return ReadOnly(argument, Live(m_nChannel).input);
+        return ReadOnly(argument, InDisplayUnit(m_nChannel, Live(m_nChannel).input));
     case Rule::LiveInputPercent:
         return ReadOnly(argument, Live(m_nChannel).inputPercent);
     case Rule::Measurement:
@@ -329,6 +329,18 @@ LiveValues Device::Live(int channel) const
     return ComputeLiveValues(Setup(channel));
 }
 
+int Device::InDisplayUnit(int channel, int celsius) const
+{
+    if (!m_model.Find(items::kTemperatureUnit))
+        return celsius;
+    const long long value = celsius;
+    switch (Number(channel, items::kTemperatureUnit)) {
+    case 1: return static_cast<int>(value * 9 / 5 + 320000);  // °F
+    case 2: return static_cast<int>(value + 2731500);         // K
+    default: return celsius;
+    }
+}
+
 int Device::Measurement(int item) const
 {
     LiveValues live = Live(m_nChannel);
@@ -336,7 +348,7 @@ int Device::Measurement(int item) const
     case items::kRtdResistance:
         return live.rtdResistance;
     case items::kColdJunction:
-        return live.coldJunction;
+        return InDisplayUnit(m_nChannel, live.coldJunction);
     case items::kTcVoltage:
         return live.tcVoltage;
     default:

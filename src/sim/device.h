@@ -68,6 +68,8 @@ private:
     ChannelSetup Setup(int channel) const;
     LiveValues Live(int channel) const;
     int Measurement(int item) const;
+    // A temperature of the channel (fixed point, °C) in the unit its front display shows.
+    int InDisplayUnit(int channel, int celsius) const;
 
     const ModelDef& m_model;
     std::string m_strCode;

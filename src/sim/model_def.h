@@ -51,6 +51,7 @@ struct ModelDef {
 namespace items {
 inline constexpr int kPositions = 6;
 inline constexpr int kRotatingDirection = 8;
+inline constexpr int kTemperatureUnit = 9;
 inline constexpr int kInputScales = 12;
 inline constexpr int kOutputScales = 19;
 inline constexpr int kTcVoltage = 25;

@@ -79,6 +79,8 @@ public:
 
     CCommInterface& Comm() { return m_comm; }
     z9sim::Link& Link() { return m_link; }
+    // From now on the host reads each reply as filter rewrites it; an empty filter ends that.
+    void SetFilter(ReplyFilter filter) { m_filter = std::move(filter); }
 
     // The command lines the device received since the last ClearLog, without their carriage return.
     std::vector<std::string> Commands() const { return ::Commands(m_link.History()); }
@@ -101,5 +103,6 @@ private:
     }
 
     z9sim::Link m_link;
-    CCommInterface m_comm{[this](const std::string&) { return std::make_unique<CSimLinkLine>(m_link); }};
+    ReplyFilter m_filter;
+    CCommInterface m_comm{[this](const std::string&) { return std::make_unique<CSimLinkLine>(m_link, &m_filter); }};
 };

@@ -148,10 +148,10 @@ TEST_F(CommInterfaceTest, FailedChannelSelectionIsRepeated)
     EXPECT_EQ(m_comm.SelectedChannel(), 1);
 }
 
-TEST_F(CommInterfaceTest, LeftoverAfterTheCarriageReturnStartsTheNextReply)
+TEST_F(CommInterfaceTest, LeftoverAfterTheCarriageReturnIsNotTakenForTheNextReply)
 {
-    Script({{"I05\r", "D\rD7"}, {"D\r", "5\r"}});
-    EXPECT_EQ(m_comm.ReadItem(5), "75");
+    Script({{"I05\r", "D\rD7"}, {"D\r", "D5\r"}});
+    EXPECT_EQ(m_comm.ReadItem(5), "5");
 }
 
 TEST_F(CommInterfaceTest, ConnectOpensTheChosenPortAt38400EightNoneOne)

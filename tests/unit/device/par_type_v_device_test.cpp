@@ -3,6 +3,7 @@
 #include "model/par_items.h"
 #include "model/par_type_v.h"
 #include "serial_test_support.h"
+#include "text/text_format.h"
 
 #include <gtest/gtest.h>
 
@@ -142,13 +143,24 @@ TEST_F(ParTypeVDeviceTest, TypeWriteOnASilentLineTriesModeZeroOnceAndReportsTheS
 
 TEST_F(ParTypeVDeviceTest, DownloadFailingPartWayReturnsToModeZeroAndReportsTheFirstFailure)
 {
-    // Both input scale rows send the pair; the reply of a write is not examined.
     Script(Join({Mode(3, true),
-                 {{"I11", "D"}, {"D0", "D"}, {"I12", "D"}, {"D40000 200000", "garbage"}, {"I12", "D"},
+                 {{"I11", "D"}, {"D0", "D"}, {"I12", "D"}, {"D40000 200000", "D"}, {"I12", "D"},
                   {"D40000 200000", "D"}, {"I14", "?"}},
                  Mode(0, true)}));
     EXPECT_EQ(ThrownMessage([&] { m_set.WriteToDevice(m_comm, -1); }), MessageText("IDS_MSG_INVALID_I_RESPONSE"));
     ExpectScriptUsed();
+}
+
+TEST_F(ParTypeVDeviceTest, AWriteAnsweredOtherwiseThanDFailsTheDownloadNamingTheItem)
+{
+    for (const char* reply : {"E", "garbage", ""}) {
+        SCOPED_TRACE(reply);
+        m_comm.ForgetChannel();
+        Script(Join({Mode(3, true), {{"I11", "D"}, {"D0", "D"}, {"I12", "D"}, {"D40000 200000", reply}}, Mode(0, false)}));
+        EXPECT_EQ(ThrownMessage([&] { m_set.WriteToDevice(m_comm, -1); }),
+                  FormatInserts(MessageText("IDS_MSG_WRITE_REFUSED_ITEM"), {m_set.GetItemCaption(1), "P1", "4.00"}));
+        ExpectScriptUsed();
+    }
 }
 
 TEST_F(ParTypeVDeviceTest, DownloadWhoseModeChangeFailsStillTriesModeZero)
@@ -173,7 +185,6 @@ const ReadCase kReadCases[] = {
     {"InputType", 50, {{"I11", "D"}, {"D", "D2"}}, 50, "2"},
     {"OwnScaleOfThePair", 2, {{"I12", "D"}, {"D", "D50000 150000"}}, 2, "15.00"},
     {"OtherScaleUntouched", 2, {{"I12", "D"}, {"D", "D50000 150000"}}, 1, "4.00"},
-    {"ScaleMissingFromReply", 2, {{"I12", "D"}, {"D", "D50000"}}, 2, "20.00"},
     {"DisplayScaleDividedByHundred", 54, {{"I14", "D"}, {"D", "D-500 250099"}}, 54, "2500"},
     {"UserUnitSpecialCharacter", 7, {{"I84", "D"}, {"D", "Dk\x80"}}, 7, "k\\80"},
     {"EmptyUserUnit", 57, {{"I84", "D"}, {"D", "D\xD0"}}, 57, ""},
@@ -198,6 +209,13 @@ TEST_P(ReadItemTest, StoresTheReply)
 
 INSTANTIATE_TEST_SUITE_P(Items, ReadItemTest, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ParTypeVDeviceTest, ANumberMissingFromAReplyIsNoValue)
+{
+    Script({{"I12", "D"}, {"D", "D50000"}});
+    EXPECT_EQ(ThrownMessage([&] { m_set.ReadItemFromDevice(m_comm, 2); }), MessageText("IDS_MSG_INVALID_D_RESPONSE"));
+    EXPECT_EQ(m_set.GetValueText(2), "20.00");
+}
 
 TEST_F(ParTypeVDeviceTest, AuxiliaryTermComesWithTheInputAdjustment)
 {

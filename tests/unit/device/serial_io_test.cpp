@@ -1,3 +1,4 @@
+#include "device/comm_interface.h"
 #include "device/port_permission.h"
 #include "device/serial_io.h"
 #include "device/serial_line_factory.h"
@@ -13,9 +14,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -31,11 +35,19 @@ public:
             throw std::runtime_error("no pseudo-terminal");
         m_strPortName = ::ptsname(m_master);
     }
-    ~PseudoTerminal() { ::close(m_master); }
+    ~PseudoTerminal() { HangUp(); }
     PseudoTerminal(const PseudoTerminal&) = delete;
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
     const std::string& PortName() const { return m_strPortName; }
+
+    // The device end goes away, as when the simulator dies or the adapter is pulled.
+    void HangUp()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
+    }
 
     void Send(std::string_view bytes) const
     {
@@ -138,12 +150,103 @@ TEST_F(SerialIOTest, SilenceBeforeOrWithinALineIsNotResponding)
     EXPECT_EQ(ThrownMessage([&] { m_serial.ReadLine(); }), notResponding);
 }
 
-TEST_F(SerialIOTest, EndlessLineIsNotResponding)
+TEST_F(SerialIOTest, EndlessLineIsNotRespondingAndLeavesNothingBehind)
 {
     m_serial.OpenAndConfigure();
     m_device.Send(std::string(CSerialIO::kMaxLineLength, 'x') + "yz\r");
     EXPECT_EQ(ThrownMessage([&] { m_serial.ReadLine(); }), MessageText("IDS_MSG_GICOMMAND_NOT_RESPONDING"));
-    EXPECT_EQ(m_serial.ReadLine(), "z");  // what was left of the over-long line
+    m_device.Send("next\r");
+    EXPECT_EQ(m_serial.ReadLine(), "next");
+}
+
+// Runs action on another thread; a generous bound tells a bounded wait from a hang.
+template <typename Action>
+std::string ThrownWithin(std::chrono::seconds bound, Action action)
+{
+    auto done = std::async(std::launch::async, [&] { return ThrownMessage(action); });
+    if (done.wait_for(bound) != std::future_status::ready) {
+        ADD_FAILURE() << "still waiting after " << bound.count() << " s";
+        return done.get();
+    }
+    return done.get();
+}
+
+TEST_F(SerialIOTest, HangUpEndsTheReplyAtOnceNamingThePort)
+{
+    const std::string lost = FormatInserts(MessageText("IDS_MSG_COM_LINE_LOST"), {"Test port"});
+    m_serial.SetCharacterTimeout(std::chrono::hours(1));
+    for (const bool whileWaiting : {false, true}) {
+        SCOPED_TRACE(whileWaiting ? "while waiting" : "before the read");
+        PseudoTerminal device;
+        m_settings.m_strPortName = device.PortName();
+        m_serial.SetSettings(m_settings);
+        m_serial.OpenAndConfigure();
+        device.Send("OK\r");
+        EXPECT_EQ(m_serial.ReadLine(), "OK");  // what came before the hang-up is still read
+        if (!whileWaiting)
+            device.HangUp();
+        std::thread hangUp([&] {
+            if (whileWaiting) {
+                std::this_thread::sleep_for(100ms);
+                device.HangUp();
+            }
+        });
+        EXPECT_EQ(ThrownWithin(30s, [&] { m_serial.ReadLine(); }), lost);
+        hangUp.join();
+        m_serial.Close();
+    }
+}
+
+TEST_F(SerialIOTest, DrippingDeviceIsCutOffAfterTheReplyBound)
+{
+    m_serial.OpenAndConfigure();
+    std::atomic<bool> stop{false};
+    std::thread drip([&] {
+        // Each byte comes well within the character time-out; the line never ends.
+        while (!stop) {
+            m_device.Send("x");
+            std::this_thread::sleep_for(20ms);
+        }
+    });
+    EXPECT_EQ(ThrownWithin(30s, [&] { m_serial.ReadLine(); }), MessageText("IDS_MSG_GICOMMAND_NOT_RESPONDING"));
+    stop = true;
+    drip.join();
+}
+
+TEST_F(SerialIOTest, ALateReplyCostsOneExchange)
+{
+    CCommInterface comm(CreateSerialLine);
+    comm.Serial().SetCharacterTimeout(100ms);
+    comm.Connect(m_settings);
+    std::thread device([&] {
+        EXPECT_EQ(m_device.Receive(4), "I01\r");
+        std::this_thread::sleep_for(150ms);  // after the host gave up on it
+        m_device.Send("Dlate\r");
+        EXPECT_EQ(m_device.Receive(4), "I02\r");
+        m_device.Send("Dsecond\r");
+        EXPECT_EQ(m_device.Receive(4), "I03\r");
+        m_device.Send("Dthird\r");
+    });
+    EXPECT_EQ(ThrownMessage([&] { comm.Transact("I01\r"); }), MessageText("IDS_MSG_GICOMMAND_NOT_RESPONDING"));
+    EXPECT_EQ(comm.Transact("I02\r"), "Dsecond");
+    EXPECT_EQ(comm.Transact("I03\r"), "Dthird");
+    device.join();
+}
+
+TEST_F(SerialIOTest, StaleBytesBeforeACommandAreNotItsReply)
+{
+    CCommInterface comm(CreateSerialLine);
+    comm.Serial().SetCharacterTimeout(100ms);
+    comm.Connect(m_settings);
+    m_device.Send("Dstale\r");
+    std::thread device([&] {
+        EXPECT_EQ(m_device.Receive(4), "I01\r");
+        m_device.Send("Dfresh\r");
+    });
+    // The stale reply is there before the command goes out.
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(comm.Transact("I01\r"), "Dfresh");
+    device.join();
 }
 
 TEST_F(SerialIOTest, EveryByteValueTravelsUnchanged)

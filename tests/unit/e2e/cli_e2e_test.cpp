@@ -4,18 +4,38 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <fstream>
+#include <memory>
+#include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using namespace std::chrono_literals;
+
+// Far more than any bounded failure needs; a run still going then hangs.
+constexpr std::chrono::seconds kHangBound{30};
+
+std::vector<std::string> CliArguments(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), {"--lang", "en", "--lang-dir", Z9_LANG_DIR});
+    return arguments;
+}
+
 // The command-line tool as a user runs it, with the source tree's language files.
 ProgramRun Cli(std::vector<std::string> arguments)
 {
-    arguments.insert(arguments.begin(), {"--lang", "en", "--lang-dir", Z9_LANG_DIR});
-    return RunProgram("z9rcfg-cli", std::move(arguments));
+    return RunProgram("z9rcfg-cli", CliArguments(std::move(arguments)));
+}
+
+// The same in the background, for a test that acts while it runs.
+std::unique_ptr<CProgramProcess> StartCli(std::vector<std::string> arguments)
+{
+    return std::make_unique<CProgramProcess>(BuiltProgram("z9rcfg-cli"), CliArguments(std::move(arguments)));
 }
 
 class CliEndToEnd : public ::testing::Test {
@@ -115,19 +135,165 @@ TEST_F(CliEndToEnd, FailuresEndWithTheirStatusAndMessage)
     EXPECT_FALSE(fs::exists(File("x.cfg")));
 }
 
-TEST_F(CliEndToEnd, MonitorWritesCsvWithHeader)
+std::vector<std::string> Lines(const std::string& path)
+{
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST_F(CliEndToEnd, MonitorWritesTheMeasuredNumbersWithTheirUnits)
 {
     const std::string csv = File("live.csv");
     const ProgramRun monitor = Cli({"monitor", "--port", "sim:Z9RXV", "--interval", "0.05", "--count", "3", "--csv", csv});
     ASSERT_EQ(monitor.status, 0) << monitor.err;
-    std::ifstream file(csv);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines = Lines(csv);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "time,ch1_input,ch1_output,ch2_input,ch2_output,status1,status2");
-    EXPECT_EQ(std::count(lines[1].begin(), lines[1].end(), ','), 6);
+    EXPECT_EQ(lines[0], "time,ch1_input (mA),ch1_output (mA),ch2_input (mA),ch2_output (mA),status1,status2,error");
     EXPECT_EQ(lines[1][10], 'T');
+    // A new conditioner's input rests at 0 %: 4 mA in, 4 mA out.
+    EXPECT_EQ(lines[1].substr(lines[1].find(',')), ",4.0000,4.0000,4.0000,4.0000,0,0,") << lines[1];
+}
+
+TEST_F(CliEndToEnd, MonitorWithoutAnyReadingIsACommunicationFailureWithAnErrorRowPerPoll)
+{
+    CSimulatorProcess silent({"--model", "Z9RXV", "--silent"});
+    const std::string csv = File("live.csv");
+    const ProgramRun monitor =
+        Cli({"monitor", "--port", silent.SlavePath(), "--interval", "0.05", "--count", "2", "--csv", csv});
+    EXPECT_EQ(monitor.status, 3) << monitor.err;
+    const std::vector<std::string> lines = Lines(csv);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "time,ch1_input,ch1_output,ch2_input,ch2_output,status1,status2,error");
+    for (std::size_t row = 1; row < lines.size(); ++row) {
+        EXPECT_EQ(lines[row][10], 'T') << lines[row];
+        EXPECT_NE(lines[row].find(",,,,,,,"), std::string::npos) << lines[row];
+        EXPECT_FALSE(lines[row].ends_with(",")) << "no error in " << lines[row];
+    }
+}
+
+TEST_F(CliEndToEnd, MonitorThatCannotWriteItsCsvOrTraceFails)
+{
+    const ProgramRun csv = Cli({"monitor", "--port", "sim:Z9RXV", "--interval", "0.05", "--count", "3", "--csv", "/dev/full"});
+    EXPECT_EQ(csv.status, 4) << csv.err;
+    EXPECT_NE(csv.err.find("/dev/full"), std::string::npos) << csv.err;
+    const ProgramRun trace = Cli({"--trace", "/dev/full", "monitor", "--port", "sim:Z9RXV", "--interval", "0.05", "--count", "3"});
+    EXPECT_EQ(trace.status, 4) << trace.err;
+}
+
+TEST_F(CliEndToEnd, AWriteLockedDeviceIsRefusedBeforeAnyWrite)
+{
+    CSimulatorProcess locked({"--model", "Z9RXV", "--write-lock"});
+    const std::string cfg = File("f.cfg");
+    ASSERT_EQ(Cli({"new", "Z9RXV", "-o", cfg}).status, 0);
+    const ProgramRun download = Cli({"download", "--port", locked.SlavePath(), cfg});
+    EXPECT_EQ(download.status, 4) << download.err;
+    EXPECT_NE(download.err.find(locked.SlavePath()), std::string::npos) << download.err;
+}
+
+// The live input of a thermocouple channel in °F and one in K, as the front display shows them.
+TEST_F(CliEndToEnd, LiveTemperaturesShowInTheChannelsUnit)
+{
+    CSimulatorProcess simulator({"--model", "Z9RXT", "--input1", "50", "--input2", "50"});
+    const std::string cfg = File("t.cfg");
+    ASSERT_EQ(Cli({"new", "Z9RXT", "-o", cfg}).status, 0);
+    ASSERT_EQ(Cli({"set", cfg, "P100=1", "P101=2"}).status, 0);
+    ASSERT_EQ(Cli({"download", "--port", simulator.SlavePath(), cfg}).status, 0);
+    const ProgramRun read = Cli({"--json", "read", "--port", simulator.SlavePath()});
+    ASSERT_EQ(read.status, 0) << read.err;
+    std::map<int, std::string> values;
+    const auto report = nlohmann::json::parse(read.out);
+    for (const auto& row : report["rows"])
+        values[row["id"].get<int>()] = row["value"].get<std::string>();
+    // Half of the scale 0 … 1000 °C is 500 °C: 932 °F and 773.15 K.
+    EXPECT_TRUE(values[60000].starts_with("932.0")) << values[60000];
+    EXPECT_NE(values[60000].find("°F"), std::string::npos) << values[60000];
+    EXPECT_TRUE(values[60002].starts_with("773.")) << values[60002];
+    EXPECT_NE(values[60002].find("K"), std::string::npos) << values[60002];
+}
+
+} // namespace
+
+namespace {
+
+// ---- Devices that fail under a running command ----
+
+constexpr int kKillSimulator = 0;  // a disruption that is no signal to the tool
+
+struct DisruptionCase {
+    const char* name;
+    std::vector<std::string> simulator;  // the simulator's options; empty: a dripping device instead
+    std::vector<std::string> command;    // the port and, for a download, the file follow
+    int disruption;                      // kKillSimulator or the signal sent to the tool
+    std::chrono::milliseconds after;     // well inside the command
+};
+
+const DisruptionCase kDisruptionCases[] = {
+    {"identify, hang-up", {"--silent"}, {"identify"}, kKillSimulator, 500ms},
+    {"upload, hang-up", {"--real-timing"}, {"upload", "-o", "up.cfg"}, kKillSimulator, 500ms},
+    {"download, hang-up", {"--real-timing"}, {"download"}, kKillSimulator, 500ms},
+    {"monitor, hang-up", {"--silent"}, {"monitor", "--interval", "0.1", "--count", "3"}, kKillSimulator, 500ms},
+    {"identify on a dripping device, Ctrl-C", {}, {"identify"}, SIGINT, 500ms},
+    {"download to a silent device, Ctrl-C", {"--silent"}, {"download"}, SIGINT, 500ms},
+    {"download while writing, Ctrl-C", {"--real-timing"}, {"download"}, SIGINT, 1500ms},
+    {"upload, SIGTERM", {"--real-timing"}, {"upload", "-o", "up.cfg"}, SIGTERM, 1500ms},
+    {"monitor without end, Ctrl-C", {"--input1", "50"}, {"monitor", "--interval", "0.1"}, SIGINT, 500ms},
+};
+
+// The arguments of a case's command on port; a download writes a fresh file of the model.
+std::vector<std::string> CommandOn(const DisruptionCase& test, const std::string& port, const std::string& dir)
+{
+    std::vector<std::string> command = test.command;
+    for (std::string& argument : command)
+        if (argument.ends_with(".cfg"))
+            argument = dir + "/" + argument;
+    command.insert(command.begin() + 1, {"--port", port});
+    if (command.front() == "download") {
+        const std::string cfg = dir + "/down.cfg";
+        EXPECT_EQ(Cli({"new", "Z9RXV", "-o", cfg}).status, 0);
+        command.push_back(cfg);
+    }
+    return command;
+}
+
+// A hang-up ends the command as a communication failure naming the port; a signal ends it with
+// the shell's status for that signal; either within moments, and no partial file stays.
+TEST_F(CliEndToEnd, DisruptionsEndTheCommandAtOnceWithTheirStatus)
+{
+    for (const DisruptionCase& test : kDisruptionCases) {
+        SCOPED_TRACE(test.name);
+        std::vector<std::string> options = test.simulator;
+        options.insert(options.begin(), {"--model", "Z9RXV"});
+        CSimulatorProcess simulator(options);
+        const CDrippingDevice dripping(200ms);
+        const std::string port = test.simulator.empty() ? dripping.SlavePath() : simulator.SlavePath();
+        ASSERT_FALSE(port.empty());
+        const auto cli = StartCli(CommandOn(test, port, m_dir.string()));
+        std::this_thread::sleep_for(test.after);
+        if (test.disruption == kKillSimulator)
+            simulator.Kill();
+        else
+            cli->Signal(test.disruption);
+        const ProgramRun run = cli->Wait(kHangBound);
+        EXPECT_TRUE(run.bEndedInTime);
+        if (test.disruption == kKillSimulator) {
+            EXPECT_EQ(run.status, 3) << run.err;
+            EXPECT_NE(run.err.find(port), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.status, 128 + test.disruption) << run.err;
+        }
+        EXPECT_FALSE(fs::exists(File("up.cfg")));
+    }
+}
+
+TEST_F(CliEndToEnd, ADeviceThatDripsBytesIsCutOff)
+{
+    const CDrippingDevice device(200ms);
+    const ProgramRun run = StartCli({"identify", "--port", device.SlavePath()})->Wait(kHangBound);
+    EXPECT_TRUE(run.bEndedInTime);
+    EXPECT_EQ(run.status, 3) << run.err;
 }
 
 } // namespace

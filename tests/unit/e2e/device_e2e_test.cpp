@@ -4,6 +4,7 @@
 #include "sim/pty_server.h"
 #include "sim/sim_link.h"
 #include "text/resource_database.h"
+#include "text/text_format.h"
 
 #include <gtest/gtest.h>
 
@@ -240,7 +241,9 @@ TEST_F(E2eTest, ReadReplyWithoutItsLetterFailsTheUpload)
     ConnectTo(comm, device.SlavePath());
     Worker upload(comm);
     upload.Run(Command::COMMAND_UPLOAD);
-    EXPECT_EQ(ErrorMessage(upload.thread.Error()), Message("IDS_MSG_INVALID_D_RESPONSE"));
+    const CParTypeV names;
+    EXPECT_EQ(ErrorMessage(upload.thread.Error()),
+              FormatInserts(Message("IDS_MSG_READ_FAILED_ITEM"), {names.GetItemCaption(0), "P0"}));
 }
 
 }  // namespace

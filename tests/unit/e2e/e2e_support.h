@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -65,6 +66,17 @@ public:
     // The terminal the simulator serves; empty when it did not start.
     const std::string& SlavePath() const { return m_strSlavePath; }
 
+    // Ends the simulator at once, as a crash or a pulled adapter would: its terminal hangs up.
+    void Kill()
+    {
+        if (m_child <= 0)
+            return;
+        kill(m_child, SIGKILL);
+        int status = 0;
+        waitpid(m_child, &status, 0);
+        m_child = -1;
+    }
+
 private:
     // The first line the child prints, waiting for it at most ten seconds.
     static std::string ReadLine(int fd)
@@ -81,12 +93,11 @@ private:
     std::string m_strSlavePath;
 };
 
-// A device on a pseudo-terminal that answers every command line with handler (command).
-class CPtyPeer {
+// The device end of a raw pseudo-terminal. Its other end is kept open as well, so the device
+// end never sees a hang-up while the host closes and reopens the port.
+class CRawPty {
 public:
-    using Handler = std::function<std::string(const std::string& command)>;
-
-    explicit CPtyPeer(Handler handler) : m_handler(std::move(handler))
+    CRawPty()
     {
         m_nMaster = posix_openpt(O_RDWR | O_NOCTTY);
         char name[128] = {};
@@ -94,34 +105,53 @@ public:
             || ptsname_r(m_nMaster, name, sizeof name) != 0)
             throw std::runtime_error("no pseudo-terminal");
         m_strSlavePath = name;
-        // Kept open so the master never sees a hang-up while the host reopens.
         m_nKeeper = open(name, O_RDWR | O_NOCTTY);
         termios settings{};
         tcgetattr(m_nKeeper, &settings);
         cfmakeraw(&settings);
         tcsetattr(m_nKeeper, TCSANOW, &settings);
-        m_thread = std::thread([this] { Serve(); });
     }
+    ~CRawPty()
+    {
+        close(m_nKeeper);
+        close(m_nMaster);
+    }
+    CRawPty(const CRawPty&) = delete;
+    CRawPty& operator=(const CRawPty&) = delete;
+
+    int Master() const { return m_nMaster; }
+    const std::string& SlavePath() const { return m_strSlavePath; }
+
+private:
+    int m_nMaster = -1;
+    int m_nKeeper = -1;
+    std::string m_strSlavePath;
+};
+
+// A device on a pseudo-terminal that answers every command line with handler (command).
+class CPtyPeer {
+public:
+    using Handler = std::function<std::string(const std::string& command)>;
+
+    explicit CPtyPeer(Handler handler) : m_handler(std::move(handler)) { m_thread = std::thread([this] { Serve(); }); }
     ~CPtyPeer()
     {
         m_bStop = true;
         m_thread.join();
-        close(m_nKeeper);
-        close(m_nMaster);
     }
     CPtyPeer(const CPtyPeer&) = delete;
     CPtyPeer& operator=(const CPtyPeer&) = delete;
 
-    const std::string& SlavePath() const { return m_strSlavePath; }
+    const std::string& SlavePath() const { return m_pty.SlavePath(); }
 
 private:
     void Serve()
     {
         std::string line;
         while (!m_bStop) {
-            pollfd readable{.fd = m_nMaster, .events = POLLIN, .revents = 0};
+            pollfd readable{.fd = m_pty.Master(), .events = POLLIN, .revents = 0};
             char c = 0;
-            if (poll(&readable, 1, 50) != 1 || read(m_nMaster, &c, 1) != 1)
+            if (poll(&readable, 1, 50) != 1 || read(m_pty.Master(), &c, 1) != 1)
                 continue;
             if (c != '\r') {
                 line += c;
@@ -129,15 +159,40 @@ private:
             }
             const std::string reply = m_handler(line) + '\r';
             line.clear();
-            if (write(m_nMaster, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size()))
+            if (write(m_pty.Master(), reply.data(), reply.size()) != static_cast<ssize_t>(reply.size()))
                 ADD_FAILURE() << "reply not written";
         }
     }
 
     Handler m_handler;
-    int m_nMaster = -1;
-    int m_nKeeper = -1;
-    std::string m_strSlavePath;
+    CRawPty m_pty;
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+};
+
+// A device on a pseudo-terminal that sends one byte after the other and never ends a line.
+class CDrippingDevice {
+public:
+    explicit CDrippingDevice(std::chrono::milliseconds pace) : m_pace(pace) { m_thread = std::thread([this] { Drip(); }); }
+    ~CDrippingDevice()
+    {
+        m_bStop = true;
+        m_thread.join();
+    }
+    CDrippingDevice(const CDrippingDevice&) = delete;
+    CDrippingDevice& operator=(const CDrippingDevice&) = delete;
+
+    const std::string& SlavePath() const { return m_pty.SlavePath(); }
+
+private:
+    void Drip()
+    {
+        while (!m_bStop && write(m_pty.Master(), "x", 1) == 1)
+            std::this_thread::sleep_for(m_pace);
+    }
+
+    std::chrono::milliseconds m_pace;
+    CRawPty m_pty;
     std::atomic<bool> m_bStop{false};
     std::thread m_thread;
 };

@@ -1,0 +1,186 @@
+// A device that refuses, garbles or misstates what the host exchanges with it: no failure may
+// pass for a success, and nothing unreadable may pass for a value.
+#include "device/comm_interface.h"
+#include "device/device_interface.h"
+#include "device/device_items.h"
+#include "model/par_type_t.h"
+#include "model/par_type_v.h"
+#include "serial_test_support.h"
+#include "sim_device.h"
+#include "text/text_format.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using Command = std::function<bool(const std::string& command)>;
+
+bool IsRead(const std::string& command) { return command == "D"; }
+bool IsWrite(const std::string& command) { return command.size() > 1; }
+
+// Answers reply instead of the device's to the commands on item (after "I<item>") that match.
+ReplyFilter OnItem(int item, Command matches, std::string reply)
+{
+    auto selected = std::make_shared<int>(-1);
+    return [=](const std::string& command, const std::string& original) {
+        if (command.starts_with('I'))
+            *selected = std::stoi(command.substr(1));
+        else if (command.starts_with('G'))
+            *selected = -1;
+        else if (command.starts_with('D') && *selected == item && matches(command))
+            return reply;
+        return original;
+    };
+}
+
+class FailingDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoadEnglishTexts();
+        m_interface.m_pComm = &m_device.Comm();
+        m_interface.SetRetryPause(std::chrono::milliseconds(0));
+    }
+
+    void Upload() { m_interface.UploadAll(); }
+
+    CSimDevice m_device{"Z9RXV"};
+    CDeviceInterface m_interface;
+    CParTypeV m_names;  // captions and keys of the items, as the messages name them
+};
+
+TEST_F(FailingDeviceTest, AWriteAnsweredWithAnErrorFailsTheDownloadNamingTheItem)
+{
+    const CParTypeV file;
+    m_device.SetFilter(OnItem(DEVICE_ITEM_FILTER_TIME, IsWrite, "E"));
+    EXPECT_EQ(ThrownMessage([&] { m_interface.DownloadAll(file); }),
+              FormatInserts(MessageText("IDS_MSG_WRITE_REFUSED_ITEM"), {file.GetItemCaption(8), "P8", file.GetValueText(8)}));
+    EXPECT_EQ(m_device.Link().Mode(), 0) << "the download mode was not left";
+}
+
+TEST_F(FailingDeviceTest, AWriteLockedDeviceFailsTheDownloadAtTheModeChange)
+{
+    z9sim::Faults locked;
+    locked.writeLock = true;
+    m_device.Link().SetFaults(locked);
+    EXPECT_EQ(ThrownMessage([&] { m_interface.DownloadAll(CParTypeV()); }),
+              FormatInserts(MessageText("IDS_MSG_MODE_REFUSED"), {"3"}));
+    EXPECT_EQ(m_device.Link().Mode(), 0);
+}
+
+struct UnreadableCase {
+    const char* name;
+    int deviceItem;
+    Command command;
+    int id;  // the item the failure must name
+};
+
+const UnreadableCase kUnreadableCases[] = {
+    {"filter time", DEVICE_ITEM_FILTER_TIME, IsRead, 8},
+    {"input scales", DEVICE_ITEM_INPUT_SCALES, IsRead, 1},
+    {"output zero", DEVICE_ITEM_OUTPUT_ZERO, IsRead, 10004},
+    {"brightness", DEVICE_ITEM_BRIGHTNESS, IsRead, 23003},
+    {"table size", DEVICE_ITEM_TABLE, [](const std::string& c) { return c == "DZ"; }, 20001},
+    {"table point", DEVICE_ITEM_TABLE, [](const std::string& c) { return c == "DX5"; }, 20012},
+};
+
+TEST_F(FailingDeviceTest, AReadAnsweredWithAnErrorFailsTheUploadNamingTheItem)
+{
+    for (const UnreadableCase& test : kUnreadableCases) {
+        SCOPED_TRACE(test.name);
+        m_device.SetFilter(OnItem(test.deviceItem, test.command, "E"));
+        EXPECT_EQ(ThrownMessage([&] { Upload(); }),
+                  FormatInserts(MessageText("IDS_MSG_READ_FAILED_ITEM"), {m_names.GetItemCaption(test.id), ItemKey(test.id)}));
+    }
+}
+
+struct UnfitCase {
+    const char* name;
+    int deviceItem;
+    Command command;
+    std::string reply;
+    int id;
+};
+
+const UnfitCase kUnfitCases[] = {
+    {"user unit with 0xFF", DEVICE_ITEM_USER_UNIT, IsRead, "D\xFF", 7},
+    {"user unit of 26 characters", DEVICE_ITEM_USER_UNIT, IsRead, "D" + std::string(26, 'A'), 7},
+    {"table size 1000", DEVICE_ITEM_TABLE, [](const std::string& c) { return c == "DZ"; }, "D1000", 20001},
+    {"input type 99", DEVICE_ITEM_INPUT_TYPE, IsRead, "D99", 0},
+};
+
+TEST_F(FailingDeviceTest, DeviceValuesTheModelCannotHoldAreNamedAndNeverSaved)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("z9_unfit_" + std::to_string(::getpid()) + ".cfg");
+    for (const UnfitCase& test : kUnfitCases) {
+        SCOPED_TRACE(test.name);
+        m_device.SetFilter(OnItem(test.deviceItem, test.command, test.reply));
+        const std::string message = ThrownMessage([&] {
+            Upload();
+            m_interface.Parameters().SaveToFile(file.string());
+        });
+        EXPECT_NE(message.find("(" + ItemKey(test.id) + ")"), std::string::npos) << message;
+        EXPECT_FALSE(std::filesystem::exists(file));
+        std::filesystem::remove(file);
+    }
+}
+
+struct GarbledLiveCase {
+    const char* name;
+    int deviceItem;
+    std::string reply;
+    int id;  // the device-information row that must show the unknown mark
+};
+
+const GarbledLiveCase kGarbledLiveCases[] = {
+    {"input value with trailing garbage", DEVICE_ITEM_INPUT_VALUE, "D12#$%", 60000},
+    {"input percent of bytes only", DEVICE_ITEM_INPUT_PERCENT, "D\xff\xff", 60000},
+    {"output value empty", DEVICE_ITEM_OUTPUT_VALUE, "D", 60001},
+    {"output value refused", DEVICE_ITEM_OUTPUT_VALUE, "E", 60001},
+    {"status", DEVICE_ITEM_STATUS, "Dxyz", 61000},
+};
+
+TEST_F(FailingDeviceTest, GarbledLiveValuesShowAsUnknownNeverAsANumber)
+{
+    const std::string unknown = g_pResourceDatabase->GetParameterText("STATUS", "IDS_STATUS_UNKNOWN");
+    for (const GarbledLiveCase& test : kGarbledLiveCases) {
+        SCOPED_TRACE(test.name);
+        m_device.SetFilter(OnItem(test.deviceItem, IsRead, test.reply));
+        m_interface.m_bDeviceRead = false;
+        m_interface.ReadDevice();
+        ASSERT_TRUE(m_interface.m_bDeviceRead);
+        const CParBase& set = m_interface.Parameters();
+        EXPECT_NE(set.GetValueText(test.id).find(unknown), std::string::npos) << set.GetValueText(test.id);
+    }
+    m_device.SetFilter({});
+    m_interface.ReadDevice();
+    EXPECT_EQ(m_interface.Parameters().GetValueText(61000).find(unknown), std::string::npos);
+}
+
+TEST(KelvinRoundTrip, AnUnchangedUploadAndDownloadKeepsTheDevicesScales)
+{
+    LoadEnglishTexts();
+    CSimDevice device("Z9RXT");
+    CCommInterface& comm = device.Comm();
+    // Channel 1 shows kelvin with one decimal: 0 °C is 273.15 K, which that cannot show.
+    comm.SelectChannel(1);
+    comm.StoreItem(9, "2");
+    comm.StoreItem(DEVICE_ITEM_DECIMAL_POINT, "1");
+    const std::vector<int> before = device.Link().Numbers(0, DEVICE_ITEM_INPUT_SCALES);
+
+    CDeviceInterface host;
+    host.m_pComm = &comm;
+    host.UploadAll();
+    const std::unique_ptr<CParBase> uploaded = host.Parameters().Clone();
+    host.DownloadAll(*uploaded);
+    EXPECT_EQ(device.Link().Numbers(0, DEVICE_ITEM_INPUT_SCALES), before);
+}
+
+} // namespace
