@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -117,8 +116,7 @@ const UnfitCase kUnfitCases[] = {
 
 TEST_F(FailingDeviceTest, DeviceValuesTheModelCannotHoldAreNamedAndNeverSaved)
 {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("z9_unfit_" + std::to_string(::getpid()) + ".cfg");
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "z9_failing_device_unfit.cfg";
     for (const UnfitCase& test : kUnfitCases) {
         SCOPED_TRACE(test.name);
         m_device.SetFilter(OnItem(test.deviceItem, test.command, test.reply));

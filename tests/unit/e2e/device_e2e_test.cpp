@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -73,6 +75,31 @@ TEST_F(E2eTest, SimulatorProgramIsIdentifiedPolledUploadedAndDownloaded)
     poller.Device().m_bDeviceRead = false;
     poller.Run(Command::COMMAND_POLL);
     EXPECT_EQ(poller.Device().Parameters().GetValueText(52), "750.0");
+}
+
+TEST_F(E2eTest, APollOfAHungUpDeviceIsNotReadAndPollsRecoverWhenTheDeviceReturns)
+{
+    const std::string link =
+        (std::filesystem::temp_directory_path() / ("z9_e2e_link_" + std::to_string(::getpid()))).string();
+    auto simulator = std::make_unique<CSimulatorProcess>(std::vector<std::string>{"--model", "Z9RXV", "--link", link});
+    CCommInterface comm;
+    comm.Serial().SetCharacterTimeout(200ms);
+    ConnectTo(comm, link);
+    Worker poller(comm);
+    poller.Run(Command::COMMAND_POLL);
+    ASSERT_TRUE(poller.Device().m_bDeviceRead);
+
+    simulator->Kill();  // the line hangs up under the open port
+    poller.Run(Command::COMMAND_POLL);
+    EXPECT_FALSE(poller.Device().m_bDeviceRead);
+
+    simulator = std::make_unique<CSimulatorProcess>(std::vector<std::string>{"--model", "Z9RXV", "--link", link});
+    bool readAgain = false;
+    for (int poll = 0; poll < 3 && !readAgain; ++poll) {
+        poller.Run(Command::COMMAND_POLL);
+        readAgain = poller.Device().m_bDeviceRead;
+    }
+    EXPECT_TRUE(readAgain);
 }
 
 // ---- The simulator in process, served on a pseudo-terminal ----

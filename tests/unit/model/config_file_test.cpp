@@ -170,7 +170,8 @@ TEST_F(ConfigFileTest, ASetWhoseFileWouldNotOpenAgainIsNotSaved)
                                         g_pResourceDatabase->GetParameterListText("BRIGHTNESS", "level", 0), 3,
                                         g_pResourceDatabase->GetParameterListText("BRIGHTNESS", "level", 3));
     EXPECT_EQ(ErrorOf([&] { set.SaveToFile(PathOf("kept.cfg")); }),
-              FormatInserts(Message("IDS_MSG_SAVE_UNLOADABLE"), {inner}));
+              FormatInserts(Message("IDS_MSG_UNSAVABLE_ITEM"),
+                            {Caption("IDS_CAP_BRIGHTNESS"), "P23003", set.GetValueText(23003), inner}));
     EXPECT_EQ(ReadFile(PathOf("kept.cfg")), "previous");
 }
 
