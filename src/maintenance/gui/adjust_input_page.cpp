@@ -47,7 +47,7 @@ constexpr int kOutputSpanResetPosition = 100000;  // 100.000 %
 }  // namespace
 
 // One group: a zero and a span row, the channel radios and Reset.
-struct CAdjustInputPage::GroupSpec {
+struct CAdjustInputPage::GroupIds {
     int groupId;
     const char* title;
     AdjustSlider zero;
@@ -61,12 +61,12 @@ CAdjustInputPage::CAdjustInputPage(CDeviceInterfaceThread& pollingWorker, QWidge
     : QWidget(parent), m_worker(pollingWorker), m_tickSource(&CDeviceInterfaceThread::TickCount)
 {
     SetDialogId(this, kDialogId);
-    static constexpr GroupSpec kInput{IDC_INPUT_GROUP,        "Input Fine adjust.", AdjustSlider::InputZero,
+    static constexpr GroupIds kInput{IDC_INPUT_GROUP,        "Input Fine adjust.", AdjustSlider::InputZero,
                                       IDC_INPUT_ZERO_CAPTION, IDC_INPUT_ZERO,       IDC_INPUT_ZERO_VALUE,
                                       AdjustSlider::InputSpan, IDC_INPUT_SPAN_CAPTION, IDC_INPUT_SPAN,
                                       IDC_INPUT_SPAN_VALUE,   IDC_INPUT_CH1,        IDC_INPUT_CH2,
                                       IDC_RESET_INPUT};
-    static constexpr GroupSpec kOutput{IDC_OUTPUT_GROUP,        "Output Fine adjust.", AdjustSlider::OutputZero,
+    static constexpr GroupIds kOutput{IDC_OUTPUT_GROUP,        "Output Fine adjust.", AdjustSlider::OutputZero,
                                        IDC_OUTPUT_ZERO_CAPTION, IDC_OUTPUT_ZERO,       IDC_OUTPUT_ZERO_VALUE,
                                        AdjustSlider::OutputSpan, IDC_OUTPUT_SPAN_CAPTION, IDC_OUTPUT_SPAN,
                                        IDC_OUTPUT_SPAN_VALUE,   IDC_OUTPUT_CH1,        IDC_OUTPUT_CH2,
@@ -93,14 +93,14 @@ CAdjustInputPage::CAdjustInputPage(CDeviceInterfaceThread& pollingWorker, QWidge
     UpdateFromAdjustInfo(CAdjustInfo{});
 }
 
-QWidget* CAdjustInputPage::MakeGroup(const GroupSpec& spec, ChannelRadios& radios, QPushButton*& pReset)
+QWidget* CAdjustInputPage::MakeGroup(const GroupIds& ids, ChannelRadios& radios, QPushButton*& pReset)
 {
-    auto* group = MakeCtrl<QGroupBox>(this, spec.groupId, spec.title);
+    auto* group = MakeCtrl<QGroupBox>(this, ids.groupId, ids.title);
     auto* grid = new QGridLayout(group);
-    AddSliderRow(grid, 0, spec.zero, spec.zeroCaptionId, "Fine Zero adjust.", spec.zeroId, spec.zeroValueId);
-    AddSliderRow(grid, 1, spec.span, spec.spanCaptionId, "Fine Span adjust.", spec.spanId, spec.spanValueId);
-    radios = MakeChannelRadios(group, spec.ch1Id, spec.ch2Id);
-    pReset = MakeCtrl<QPushButton>(group, spec.resetId, "Reset.");
+    AddSliderRow(grid, 0, ids.zero, ids.zeroCaptionId, "Fine Zero adjust.", ids.zeroId, ids.zeroValueId);
+    AddSliderRow(grid, 1, ids.span, ids.spanCaptionId, "Fine Span adjust.", ids.spanId, ids.spanValueId);
+    radios = MakeChannelRadios(group, ids.ch1Id, ids.ch2Id);
+    pReset = MakeCtrl<QPushButton>(group, ids.resetId, "Reset.");
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(radios.ch1);
     bottom->addWidget(radios.ch2);

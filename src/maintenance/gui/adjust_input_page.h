@@ -40,8 +40,8 @@ private:
         QLabel* label = nullptr;
     };
 
-    struct GroupSpec;
-    QWidget* MakeGroup(const GroupSpec& spec, ChannelRadios& radios, QPushButton*& pReset);
+    struct GroupIds;
+    QWidget* MakeGroup(const GroupIds& ids, ChannelRadios& radios, QPushButton*& pReset);
     void AddSliderRow(QGridLayout* grid, int row, AdjustSlider slider, int captionId, const char* caption,
                       int sliderId, int valueId);
     void OnUserMove(AdjustSlider slider);

@@ -70,7 +70,7 @@ void SetCaption(QPushButton* button, const char* key)
 
 }  // namespace
 
-struct CCalibInputPage::GroupSpec {
+struct CCalibInputPage::GroupIds {
     int groupId;
     const char* title;
     int ch1Id, ch2Id, startId, capture0Id, capture100Id, cancelId, setId, value0Id, value100Id;
@@ -83,10 +83,10 @@ CCalibInputPage::CCalibInputPage(CCommInterface& comm, QWidget* parent)
       m_output(CalibDirection::Output, kOutputCalibrationItem, kOutputModeBit)
 {
     SetDialogId(this, kDialogId);
-    static constexpr GroupSpec kInput{IDC_INPUT_GROUP,  "Input Range.",     IDC_INPUT_CH1,    IDC_INPUT_CH2,
+    static constexpr GroupIds kInput{IDC_INPUT_GROUP,  "Input Range.",     IDC_INPUT_CH1,    IDC_INPUT_CH2,
                                       IDC_START_INPUT,  IDC_INPUT_0,        IDC_INPUT_100,    IDC_CANCEL_INPUT,
                                       IDC_SET_INPUT,    IDC_INPUT_0_VALUE,  IDC_INPUT_100_VALUE};
-    static constexpr GroupSpec kOutput{IDC_OUTPUT_GROUP, "Output Range.",    IDC_OUTPUT_CH1,   IDC_OUTPUT_CH2,
+    static constexpr GroupIds kOutput{IDC_OUTPUT_GROUP, "Output Range.",    IDC_OUTPUT_CH1,   IDC_OUTPUT_CH2,
                                        IDC_START_OUTPUT, IDC_OUTPUT_0,       IDC_OUTPUT_100,   IDC_CANCEL_OUTPUT,
                                        IDC_SET_OUTPUT,   IDC_OUTPUT_0_VALUE, IDC_OUTPUT_100_VALUE};
     auto* layout = new QVBoxLayout(this);
@@ -100,17 +100,17 @@ CCalibInputPage::CCalibInputPage(CCommInterface& comm, QWidget* parent)
     UpdateFromCalibInfo(CCalibInfo{});
 }
 
-QWidget* CCalibInputPage::MakeGroup(const GroupSpec& spec, Direction& d)
+QWidget* CCalibInputPage::MakeGroup(const GroupIds& ids, Direction& d)
 {
-    auto* group = MakeCtrl<QGroupBox>(this, spec.groupId, spec.title);
-    d.radios = MakeChannelRadios(group, spec.ch1Id, spec.ch2Id);
-    d.start = MakeCtrl<QPushButton>(group, spec.startId, "Start Setting.");
-    d.capture0 = MakeCtrl<QPushButton>(group, spec.capture0Id, "0% Range.");
-    d.capture100 = MakeCtrl<QPushButton>(group, spec.capture100Id, "100% Range.");
-    d.cancel = MakeCtrl<QPushButton>(group, spec.cancelId, "Cancel.");
-    d.set = MakeCtrl<QPushButton>(group, spec.setId, "Set.");
-    d.value0 = MakeValueText(group, spec.value0Id);
-    d.value100 = MakeValueText(group, spec.value100Id);
+    auto* group = MakeCtrl<QGroupBox>(this, ids.groupId, ids.title);
+    d.radios = MakeChannelRadios(group, ids.ch1Id, ids.ch2Id);
+    d.start = MakeCtrl<QPushButton>(group, ids.startId, "Start Setting.");
+    d.capture0 = MakeCtrl<QPushButton>(group, ids.capture0Id, "0% Range.");
+    d.capture100 = MakeCtrl<QPushButton>(group, ids.capture100Id, "100% Range.");
+    d.cancel = MakeCtrl<QPushButton>(group, ids.cancelId, "Cancel.");
+    d.set = MakeCtrl<QPushButton>(group, ids.setId, "Set.");
+    d.value0 = MakeValueText(group, ids.value0Id);
+    d.value100 = MakeValueText(group, ids.value100Id);
     SetValueButtonsEnabled(d, false);
 
     auto* grid = new QGridLayout(group);

@@ -55,9 +55,9 @@ private:
         QLabel* value0 = nullptr;
         QLabel* value100 = nullptr;
     };
-    struct GroupSpec;
+    struct GroupIds;
 
-    QWidget* MakeGroup(const GroupSpec& spec, Direction& d);
+    QWidget* MakeGroup(const GroupIds& ids, Direction& d);
     void Connect(Direction& d);
     // One direction's fields of the record, for its selected channel.
     struct Values {
