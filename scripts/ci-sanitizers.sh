@@ -15,18 +15,9 @@ configure() {  # build folder, sanitizers
     cmake -S "$root" -B "$1" -G Ninja -DZ9_SANITIZE="$2" -DCMAKE_BUILD_TYPE=Debug >/dev/null
 }
 
-unit_test_programs() {
-    local dir
-    for dir in "$root"/tests/unit/*/; do
-        compgen -G "$dir*.cpp" >/dev/null && echo "z9test_$(basename "$dir")"
-    done
-}
-
-gui_test_programs() {
-    local source
-    for source in "$root"/tests/gui/*_test.cpp; do
-        [ -e "$source" ] && basename "$source" _test.cpp | sed 's/^/z9gui_/'
-    done
+# Every unit-test and GUI test program this platform builds, as the configured build lists them.
+test_programs() {  # build folder
+    ninja -C "$1" -t targets all | sed -n 's/^\(z9\(test\|gui\)_[a-z0-9_]*\): phony$/\1/p'
 }
 
 # A ctest pattern matching exactly the tests of the given (built) programs.
@@ -43,7 +34,7 @@ failed=0
 
 start=$(date +%s)
 configure "$asan_build" address,undefined
-mapfile -t asan_programs < <(unit_test_programs; gui_test_programs)
+mapfile -t asan_programs < <(test_programs "$asan_build")
 ninja -C "$asan_build" -j"$jobs" z9rcfg-cli z9rsim "${asan_programs[@]}"
 echo "asan build took $(( $(date +%s) - start )) s"
 start=$(date +%s)
