@@ -1,0 +1,102 @@
+// Preloaded into the real Z9RCFG by the end-to-end test, this drives the window as a user would:
+// Connect, Upload, Save File (to $Z9_DRIVER_SAVE), then close. Controls are found by their ids.
+// Any step that does not happen in time ends the program with status 3.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace {
+
+enum { kConnect = 1048, kUpload = 1045, kSaveFile = 1043 };
+enum class Step { Connect, Upload, AwaitUpload, Save, AwaitFile, Done };
+
+QWidget* MainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->property("dialogId").toInt() == 102 && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// A control of the window itself, not of one of its pages.
+QAbstractButton* Button(QWidget* window, int id)
+{
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        bool inPage = false;
+        for (QWidget* up = button->parentWidget(); up && up != window; up = up->parentWidget())
+            inPage = inPage || up->property("dialogId").toInt() != 0;
+        if (!inPage && button->property("ctrlId").toInt() == id)
+            return button;
+    }
+    return nullptr;
+}
+
+QFileDialog* OpenFileDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+void Drive()
+{
+    static Step step = Step::Connect;
+    static int ticks = 0;
+    if (++ticks > 600)  // a minute
+        std::_Exit(3);
+    QWidget* window = MainWindow();
+    if (!window)
+        return;
+    const QString target = QString::fromLocal8Bit(std::getenv("Z9_DRIVER_SAVE"));
+    QAbstractButton* upload = Button(window, kUpload);
+    switch (step) {
+    case Step::Connect:
+        Button(window, kConnect)->click();
+        step = Step::Upload;
+        break;
+    case Step::Upload:
+        if (upload->isEnabled()) {
+            upload->click();
+            step = Step::AwaitUpload;
+        }
+        break;
+    case Step::AwaitUpload:
+        if (upload->isEnabled()) {
+            step = Step::Save;
+            QTimer::singleShot(0, [window] { Button(window, kSaveFile)->click(); });
+        }
+        break;
+    case Step::Save:
+        if (QFileDialog* dialog = OpenFileDialog()) {
+            dialog->selectFile(target);
+            dialog->accept();
+            step = Step::AwaitFile;
+        }
+        break;
+    case Step::AwaitFile:
+        if (QFileInfo::exists(target)) {
+            step = Step::Done;
+            window->close();
+        }
+        break;
+    case Step::Done:
+        break;
+    }
+}
+
+void StartDriving()
+{
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, &Drive);
+    timer->start(100);
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(StartDriving)
