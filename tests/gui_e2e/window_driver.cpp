@@ -3,11 +3,15 @@
 // Any step that does not happen in time ends the program with status 3.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -36,12 +40,23 @@ QAbstractButton* Button(QWidget* window, int id)
     return nullptr;
 }
 
-QFileDialog* OpenFileDialog()
+template <class Dialog>
+Dialog* ShownDialog()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+        if (auto* dialog = qobject_cast<Dialog*>(widget); dialog && dialog->isVisible())
             return dialog;
     return nullptr;
+}
+
+// Types the path into the chooser's name field and presses its Save button, as a user does.
+void SaveAs(QFileDialog* dialog, const QString& path)
+{
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    for (QAbstractButton* button : buttons->buttons())
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            button->click();
 }
 
 void Drive()
@@ -53,6 +68,10 @@ void Drive()
     QWidget* window = MainWindow();
     if (!window)
         return;
+    if (QMessageBox* box = ShownDialog<QMessageBox>()) {  // the window reported a failure
+        std::fprintf(stderr, "message: %s\n", qPrintable(box->text()));
+        std::_Exit(4);
+    }
     const QString target = QString::fromLocal8Bit(std::getenv("Z9_DRIVER_SAVE"));
     QAbstractButton* upload = Button(window, kUpload);
     switch (step) {
@@ -73,9 +92,8 @@ void Drive()
         }
         break;
     case Step::Save:
-        if (QFileDialog* dialog = OpenFileDialog()) {
-            dialog->selectFile(target);
-            dialog->accept();
+        if (QFileDialog* dialog = ShownDialog<QFileDialog>()) {
+            SaveAs(dialog, target);
             step = Step::AwaitFile;
         }
         break;
