@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -60,7 +61,9 @@ void CMeterModel::SetScaleTexts(std::string_view low, std::string_view high)
 
 void CMeterModel::ShowValue(std::string_view text, bool hasValue)
 {
-    m_value = ReadLeadingReal(text).value_or(0.0);
+    const std::optional<double> number = ReadLeadingReal(text);
+    m_value = number.value_or(0.0);
+    m_bHasNumber = number.has_value();
     std::tie(m_strFirst, m_strSecond) = SplitValueText(text);
     m_bHasValue = hasValue;
     ++m_nRevision;
@@ -116,7 +119,9 @@ MeterFrame CMeterModel::Layout(int width, int height, const MeasureText& measure
     frame.fills.push_back({below, MeterFill::White});
     if (m_scaleMin == m_scaleMax)
         return frame;
-    const int level = std::max(0, MapToPixel(m_value, m_scaleMin, m_scaleMax, bar.bottom, bar.top));
+    // An unreadable value ("—") gets no bar: a bar at zero would pass for a measurement.
+    const int level = m_bHasNumber ? std::max(0, MapToPixel(m_value, m_scaleMin, m_scaleMax, bar.bottom, bar.top))
+                                   : bar.bottom + 1;
     if (level <= bar.bottom)
         frame.fills.push_back({{bar.left, std::max(bar.top, level), bar.right, bar.bottom}, MeterFill::Bar});
     if (level > bar.top)

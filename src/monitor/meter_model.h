@@ -43,7 +43,8 @@ public:
     // Numbers at the start of the texts; a low text without one reads 0, a high one low + 100.
     void SetScaleTexts(std::string_view low, std::string_view high);
     // A live text "value unit, percent": the number at its start, split at the first comma
-    // into the two lines under the bar. hasValue false shows only the grey bar and the title.
+    // into the two lines under the bar. hasValue false shows only the grey bar and the title; a
+    // text without a number shows its lines over an empty bar.
     void ShowValue(std::string_view text, bool hasValue);
     void SetDecimals(int decimals);
     void SetTitle(std::string title);
@@ -53,6 +54,7 @@ public:
     double TickStep() const { return m_tickStep; }
     double Value() const { return m_value; }
     bool HasValue() const { return m_bHasValue; }
+    bool HasNumber() const { return m_bHasNumber; }
     const std::string& FirstText() const { return m_strFirst; }
     const std::string& SecondText() const { return m_strSecond; }
     const std::string& Title() const { return m_strTitle; }
@@ -70,6 +72,7 @@ private:
     double m_tickStep = 0.0;
     double m_value = 0.0;
     bool m_bHasValue = false;
+    bool m_bHasNumber = false;
     int m_nDecimals = 0;
     std::string m_strFirst;
     std::string m_strSecond;

@@ -3,6 +3,7 @@
 #include "text/number_text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -51,7 +52,10 @@ bool CTrendRecorder::Sample(const TrendReading& reading, std::uint32_t nowMs, Wa
         valueText = "0";
         stillRunning = false;
     }
-    const double value = ReadLeadingReal(valueText).value_or(0.0);
+    const std::optional<double> number = ReadLeadingReal(valueText);
+    if (!number)  // an unreadable value ("—") is no sample: a 0 would pass for a measurement
+        return stillRunning;
+    const double value = *number;
     if (m_bFirstPending) {
         TakeFirst(value, reading, nowMs, wallNow);
     } else {

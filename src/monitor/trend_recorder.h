@@ -34,7 +34,8 @@ public:
     // Ends the recording; the graph then draws every raw sample. Ignored unless running.
     void Stop();
     // Adds one sample (only while running). A type other than the one at the first sample
-    // stops the recording, clears it and leaves a single 0 at time 0; returns false then.
+    // stops the recording, clears it and leaves a single 0 at time 0; returns false then. A
+    // value text without a number adds nothing.
     bool Sample(const TrendReading& reading, std::uint32_t nowMs, WallClock::time_point wallNow);
 
 private:

@@ -91,6 +91,22 @@ TEST(MeterModel, WithoutAValueOnlyTheGreyBarAndTheTitleShow)
     EXPECT_EQ(frame.bar, (GraphRect{0, 2 * kLineHeight + 2, 50, 200 - 2 * kLineHeight - 1}));
 }
 
+TEST(MeterModel, AnUnreadableValueShowsItsTextOverAnEmptyBar)
+{
+    for (const char* text : {"\u2014", "n/a", ""}) {
+        CMeterModel meter;
+        meter.SetScaleNumbers(0, 100);
+        meter.ShowValue(text, true);
+        const MeterFrame frame = meter.Layout(100, 200, FixedCell);
+        EXPECT_FALSE(meter.HasNumber()) << text;
+        EXPECT_EQ(FindFill(frame, MeterFill::Bar), nullptr) << text;
+        ASSERT_NE(FindFill(frame, MeterFill::BarBackground), nullptr) << text;
+        EXPECT_EQ(FindFill(frame, MeterFill::BarBackground)->rect, frame.bar) << text;
+        EXPECT_FALSE(frame.ticks.empty()) << text;
+        EXPECT_EQ(meter.SecondText(), text);
+    }
+}
+
 struct LevelCase { const char* text; double fraction; };
 
 TEST(MeterModel, TheBarFillsUpToTheValue)
@@ -98,7 +114,7 @@ TEST(MeterModel, TheBarFillsUpToTheValue)
     // Scale 0 … 100 shows -5 … 105; the bar is 200 - 26 - 1 - 28 = 145 pixels high.
     const LevelCase cases[] = {
         {"50.0 %, 50.00 %", 0.5}, {"105 %, 105.00 %", 1.0}, {"-5 %, -5.00 %", 0.0},
-        {"500 %, 500.00 %", 1.0}, {"-500 %, -500.00 %", 0.0}, {"n/a", 5.0 / 110.0},
+        {"500 %, 500.00 %", 1.0}, {"-500 %, -500.00 %", 0.0}, {"0 %, 0.00 %", 5.0 / 110.0},
     };
     for (const auto& c : cases) {
         CMeterModel meter;

@@ -27,7 +27,7 @@ TEST(TrendRecorder, TheFirstSampleSetsANarrowRangeOrOneOfPlusMinusOne)
 {
     const FirstRangeCase cases[] = {
         {"12.5mA, 53.12%", false, 12.4999, 12.5001}, {"12.5mA, 53.12%", true, 11.5, 13.5},
-        {"", false, -0.0001, 0.0001},                 {"--", true, -1.0, 1.0},
+        {"0", false, -0.0001, 0.0001},                {"0 %, 0.00 %", true, -1.0, 1.0},
     };
     for (const auto& c : cases) {
         CGraphModel graph;
@@ -89,6 +89,23 @@ TEST(TrendRecorder, TimeIsSecondsSinceTheFirstSampleAcrossTheTickWrap)
     EXPECT_DOUBLE_EQ(samples[2].x, 4.352);
     EXPECT_DOUBLE_EQ(graph.ViewRange().xMax, 4.352);
     EXPECT_EQ(recorder.Signal(), 2);
+}
+
+TEST(TrendRecorder, AnUnreadableValueIsNoSample)
+{
+    CGraphModel graph;
+    CTrendRecorder recorder(graph);
+    recorder.Start(0);
+    for (const char* text : {"\u2014", "", "--"})
+        EXPECT_TRUE(recorder.Sample(Reading(text), 100, WallClock::now())) << text;
+    EXPECT_FALSE(recorder.HasSamples());
+    recorder.Sample(Reading("7"), 1100, WallClock::now());
+    recorder.Sample(Reading("\u2014"), 2100, WallClock::now());
+    recorder.Sample(Reading("8"), 3100, WallClock::now());
+    ASSERT_EQ(graph.Samples().size(), 2u);
+    EXPECT_EQ(graph.Samples()[0].y, 7.0);
+    EXPECT_EQ(graph.Samples()[1].x, 2.0);  // time still counts from the first readable sample
+    EXPECT_NEAR(graph.ViewRange().yMin, 7.0 - 0.0001, 1e-9);
 }
 
 TEST(TrendRecorder, ATypeChangeStopsAndLeavesASingleZero)
