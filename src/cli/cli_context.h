@@ -21,4 +21,5 @@ struct CliContext {
     std::string strLangDir;    // "" for the program's own directory
     std::string strTrace;      // "" for no trace of the serial exchanges
     bool bJson = false;
+    bool bErrLineOpen = false; // a progress bar waits on the error stream for the end of its line
 };

@@ -1,9 +1,9 @@
 #include "cli/cli_commands.h"
 
 #include "cli/cli_refusal.h"
-#include "cli/config_file_io.h"
+#include "cli/device_command_support.h"
 #include "cli/json_text.h"
-#include "cli/device_session.h"
+#include "cli/transfer_commands.h"
 #include "cli/guarded_line.h"
 #include "cli/monitor_csv.h"
 #include "cli/table_printer.h"
@@ -32,88 +32,6 @@
 namespace {
 
 constexpr int kDeviceInfoGroup = 10;
-
-struct DeviceArguments {
-    std::string strPort;
-    std::string strFile;
-    std::string strOutput;
-    bool bVerify = false;
-    double dInterval = 1.0;
-    int nCount = 0;
-    std::string strCsv;
-};
-
-std::string Text(const char* key)
-{
-    return g_pResourceDatabase->GetText(key);
-}
-
-// A bar on stderr when it is a terminal; nothing otherwise, so logs stay clean.
-std::function<void(int)> ProgressBar(CliContext& context)
-{
-    if (::isatty(STDERR_FILENO) == 0 || &context.err != &std::cerr)
-        return [](int) {};
-    return [&context](int percent) {
-        const int filled = std::clamp(percent, 0, 100) * 30 / 100;
-        context.err << '\r' << '[' << std::string(static_cast<std::size_t>(filled), '#')
-                    << std::string(static_cast<std::size_t>(30 - filled), ' ') << "] " << fmt::format("{:3}", percent)
-                    << " %" << (percent >= 100 ? "\n" : "") << std::flush;
-    };
-}
-
-[[noreturn]] void Refuse(const char* key)
-{
-    throw CRefusal(g_pResourceDatabase->GetMessageText(key));
-}
-
-int RunDeviceCommandWork(CliContext& context, const std::function<int()>& work)
-{
-    try {
-        return work();
-    } catch (const CRefusal& refusal) {
-        context.err << refusal.what() << '\n';
-        return CLI_EXIT_REFUSED;
-    } catch (const CPrivateException& failure) {
-        context.err << failure.what() << '\n';
-        return CLI_EXIT_COMMUNICATION;
-    }
-}
-
-// Ctrl-C or SIGTERM ends a command with the shell's status for that signal (130 for Ctrl-C).
-int RunDeviceCommand(CliContext& context, const std::function<int()>& work)
-{
-    const int status = RunDeviceCommandWork(context, work);
-    const int signal = g_nInterruptSignal;
-    return signal != 0 ? CLI_EXIT_SIGNAL_BASE + signal : status;
-}
-
-std::unique_ptr<CParBase> OpenFileOrRefuse(const std::string& path)
-{
-    try {
-        return OpenConfigFile(path);
-    } catch (const CPrivateException& error) {
-        throw CRefusal(error.m_strMessage);
-    }
-}
-
-// A session on the chosen port with the device identified and read once.
-std::unique_ptr<CDeviceSession> ReadSession(const CliContext& context, const DeviceArguments& args)
-{
-    auto session = std::make_unique<CDeviceSession>(args.strPort, context.strTrace);
-    session->Connect();
-    session->ReadAll();
-    return session;
-}
-
-// The same, refused when the connected model is not the file's.
-std::unique_ptr<CDeviceSession> ReadSessionFor(const CliContext& context, const DeviceArguments& args,
-                                               const CParBase& file, const char* refusalKey)
-{
-    std::unique_ptr<CDeviceSession> session = ReadSession(context, args);
-    if (session->Device().Parameters().DeviceId() != file.DeviceId())
-        Refuse(refusalKey);
-    return session;
-}
 
 int Ports(CliContext& context)
 {
@@ -177,72 +95,6 @@ int Read(CliContext& context, const DeviceArguments& args)
     return CLI_EXIT_OK;
 }
 
-void UploadInto(CliContext& context, CDeviceSession& session)
-{
-    session.RunTransfer([](CDeviceInterface& device) { device.UploadAll(); }, ProgressBar(context));
-}
-
-int Upload(CliContext& context, const DeviceArguments& args)
-{
-    const auto session = ReadSession(context, args);
-    UploadInto(context, *session);
-    try {
-        session->Device().Parameters().SaveToFile(args.strOutput);
-    } catch (const CPrivateException& error) {
-        throw CRefusal(error.m_strMessage);
-    }
-    return CLI_EXIT_OK;
-}
-
-// Prints the rows (all, or only the differing ones) and the summary; 1 when any differ.
-int ReportComparison(CliContext& context, const std::vector<CCompareRow>& rows, bool onlyDiffering)
-{
-    CTablePrinter table({"", Text("IDS_LIST_COL5"), Text("IDS_LIST_COL6"), Text("IDS_LIST_COL4"), Text("IDS_LIST_COL3")});
-    nlohmann::json json = nlohmann::json::array();
-    bool differs = false;
-    for (const CCompareRow& row : rows) {
-        differs = differs || row.bDiffers;
-        if (onlyDiffering && !row.bDiffers)
-            continue;
-        table.AddRow({row.bDiffers ? "*" : "", row.strSection, row.strCaption, row.strFirst, row.strSecond});
-        json.push_back({{"group", row.nGroup}, {"id", row.nId}, {"section", row.strSection},
-                        {"caption", row.strCaption}, {"device", row.strFirst}, {"file", row.strSecond},
-                        {"differs", row.bDiffers}});
-    }
-    if (context.bJson) {
-        context.out << JsonText(nlohmann::json{{"rows", json}, {"summary", CompareSummary(rows)}}) << '\n';
-    } else {
-        table.Print(context.out);
-        context.out << CompareSummary(rows) << '\n';
-    }
-    return differs ? CLI_EXIT_DIFFERENT : CLI_EXIT_OK;
-}
-
-// Status bit of a device that refuses every write.
-constexpr int kWriteLockBit = 0x20000;
-
-int Download(CliContext& context, const DeviceArguments& args)
-{
-    const std::unique_ptr<CParBase> file = OpenFileOrRefuse(args.strFile);
-    const auto session = ReadSessionFor(context, args, *file, "IDS_MSG_DIF_DEVIE_DOWNLOAD_ERROR");
-    const CParBase& device = session->Device().Parameters();
-    if (((device.GetStatus(0) | device.GetStatus(1)) & kWriteLockBit) != 0)
-        throw CRefusal(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_WRITE_LOCKED"), {session->PortName()}));
-    session->RunTransfer([&](CDeviceInterface& device) { device.DownloadAll(*file); }, ProgressBar(context));
-    if (!args.bVerify)
-        return CLI_EXIT_OK;
-    UploadInto(context, *session);
-    return ReportComparison(context, CompareSets(session->Device().Parameters(), *file), true);
-}
-
-int Compare(CliContext& context, const DeviceArguments& args)
-{
-    const std::unique_ptr<CParBase> file = OpenFileOrRefuse(args.strFile);
-    const auto session = ReadSessionFor(context, args, *file, "IDS_MSG_DIF_DEVIE_COMPARE_ERROR");
-    UploadInto(context, *session);
-    return ReportComparison(context, CompareSets(session->Device().Parameters(), *file), false);
-}
-
 std::string IsoTime(std::chrono::system_clock::time_point when)
 {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()) % 1000;
@@ -271,7 +123,7 @@ void SleepUnlessInterrupted(std::chrono::steady_clock::time_point until)
 
 [[noreturn]] void RefuseUnwritable(const std::string& path)
 {
-    throw CRefusal(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_CANNOT_WRITE"), {path}));
+    Refuse("IDS_CLI_CANNOT_WRITE", {path});
 }
 
 // Polls until the count or an interrupt; 3 when no poll read the device, 4 when the CSV or the
@@ -318,24 +170,6 @@ int Monitor(CliContext& context, const DeviceArguments& args)
     return anyRead ? CLI_EXIT_OK : CLI_EXIT_COMMUNICATION;
 }
 
-using DeviceWork = int (*)(CliContext&, const DeviceArguments&);
-
-CLI::App* AddDeviceCommand(CLI::App& app, CliAction& chosen, const char* name, const char* help,
-                           const std::shared_ptr<DeviceArguments>& args, DeviceWork work)
-{
-    CLI::App* command = app.add_subcommand(name, help);
-    command->add_option("--port", args->strPort,
-                        "Serial device, or sim:<model code> for a built-in simulated conditioner "
-                        "(default: the stored port)");
-    command->callback([&chosen, args, work] {
-        chosen = [args, work](CliContext& context) {
-            InstallInterruptHandler();
-            return RunDeviceCommand(context, [&] { return work(context, *args); });
-        };
-    });
-    return command;
-}
-
 #ifndef _WIN32
 // The simulator serves a pseudo-terminal, which Windows does not have.
 void AddSimulateCommand(CLI::App& app, CliAction& chosen)
@@ -363,17 +197,7 @@ void AddDeviceCommands(CLI::App& app, CliAction& chosen)
     auto args = std::make_shared<DeviceArguments>();
     AddDeviceCommand(app, chosen, "identify", "Print the connected model and its software version", args, Identify);
     AddDeviceCommand(app, chosen, "read", "Print the live values and status once", args, Read);
-    AddDeviceCommand(app, chosen, "upload", "Read all settings into a configuration file", args, Upload)
-        ->add_option("--output,-o", args->strOutput, "Configuration file to write")
-        ->required();
-    CLI::App* download =
-        AddDeviceCommand(app, chosen, "download", "Write a configuration file's settings to the device", args, Download);
-    download->add_option("FILE", args->strFile, "Configuration file")->required()->check(CLI::ExistingFile);
-    download->add_flag("--verify", args->bVerify, "Read everything back and report what differs");
-    AddDeviceCommand(app, chosen, "compare", "Compare the device's settings with a configuration file", args, Compare)
-        ->add_option("FILE", args->strFile, "Configuration file")
-        ->required()
-        ->check(CLI::ExistingFile);
+    AddTransferCommands(app, chosen, args);
     CLI::App* monitor = AddDeviceCommand(app, chosen, "monitor", "Poll and print the live values", args, Monitor);
     monitor->add_option("--interval", args->dInterval, "Seconds between polls")->check(CLI::Range(0.05, 3600.0));
     monitor->add_option("--count", args->nCount, "Number of polls (0: until interrupted)")->check(CLI::NonNegativeNumber);

@@ -2,6 +2,7 @@
 
 #include "cli/cli_refusal.h"
 #include "cli/guarded_line.h"
+#include "device/com_port_list.h"
 #include "device/serial_line_factory.h"
 #include "device/serial_settings.h"
 #include "settings/user_settings_store.h"
@@ -22,6 +23,18 @@ extern "C" void OnInterrupt(int signal)
     g_nInterruptSignal = signal;
     g_bInterruptRequested = true;
     g_bInterrupted = true;
+}
+
+// The port a device answered on becomes the stored one, shared with the window's setting, with
+// the name the port list shows for it.
+void StorePort(const std::string& port)
+{
+    const CComPortList ports;
+    const int index = ports.IndexOf(port);
+    const std::string listed = ports.GetPathName(index) == port ? ports.GetDisplayName(index) : std::string();
+    const std::unique_ptr<IUserSettings> store = OpenUserSettings();
+    store->WriteProfileString("ComSettings", "COMPortName", port);
+    store->WriteProfileString("ComSettings", "COMPortDisplayName", listed.empty() ? port : listed);
 }
 
 CSerialSettings SettingsForPort(const std::string& port)
@@ -54,7 +67,7 @@ void InstallInterruptHandler()
 }
 
 CDeviceSession::CDeviceSession(const std::string& port, const std::string& tracePath)
-    : m_settings(SettingsForPort(port))
+    : m_settings(SettingsForPort(port)), m_bStorePort(!port.empty())
 {
     if (!tracePath.empty()) {
         m_pTrace = std::make_unique<std::ofstream>(tracePath, std::ios::app);
@@ -92,6 +105,9 @@ void CDeviceSession::ReadAll()
     if (!m_device.m_bDeviceRead)
         throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_NO_DEVICE"),
                                               {PortName()}));
+    if (m_bStorePort)
+        StorePort(PortName());
+    m_bStorePort = false;
 }
 
 void CDeviceSession::RunTransfer(const std::function<void(CDeviceInterface&)>& work,

@@ -15,7 +15,8 @@
 class CDeviceSession {
 public:
     // port "" means the stored "ComSettings"/"COMPortName"; trace "" means no trace. A trace
-    // file that cannot be opened is a CRefusal.
+    // file that cannot be opened is a CRefusal. A port given here is stored once a device
+    // answers on it.
     CDeviceSession(const std::string& port, const std::string& tracePath);
     ~CDeviceSession();
     CDeviceSession(const CDeviceSession&) = delete;
@@ -41,6 +42,7 @@ private:
     std::unique_ptr<std::ofstream> m_pTrace;
     std::unique_ptr<CCommInterface> m_pComm;
     CDeviceInterface m_device;
+    bool m_bStorePort;
 };
 
 // Installs the Ctrl-C handler: the exchange in progress ends at its next command.

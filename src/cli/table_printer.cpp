@@ -53,6 +53,8 @@ void CTablePrinter::Print(std::ostream& out) const
             if (c + 1 < row.size())
                 line.append(widths[c] - DisplayWidth(row[c]) + 2, ' ');
         }
+        // An empty last cell must not leave the padding before it at the end of the line.
+        line.erase(line.find_last_not_of(' ') + 1);
         out << line << '\n';
     }
 }

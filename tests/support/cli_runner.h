@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/cli_app.h"
+#include "private_user_settings.h"
 
 #include <sstream>
 #include <string>

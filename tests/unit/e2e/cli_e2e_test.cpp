@@ -100,7 +100,7 @@ TEST_F(CliEndToEnd, VerifyCatchesAnItemTheDeviceKeepsWrong)
     EXPECT_EQ(download.status, 1) << download.err;
     const auto report = nlohmann::json::parse(download.out);
     ASSERT_FALSE(report["rows"].empty());
-    EXPECT_EQ(report["rows"][0]["id"], 8);
+    EXPECT_EQ(report["rows"][0]["id"], "P8");
 }
 
 TEST_F(CliEndToEnd, JsonOutputsParse)

@@ -4,6 +4,7 @@
 #include "device/device_interface_thread.h"
 #include "device/serial_settings.h"
 #include "device_test_support.h"
+#include "private_user_settings.h"
 
 #include <gtest/gtest.h>
 

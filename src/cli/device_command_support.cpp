@@ -1,0 +1,129 @@
+#include "cli/device_command_support.h"
+
+#include "cli/cli_refusal.h"
+#include "cli/config_file_io.h"
+#include "cli/guarded_line.h"
+#include "model/par_base.h"
+#include "text/private_exception.h"
+#include "text/resource_database.h"
+#include "text/text_format.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+
+namespace {
+
+constexpr int kModelTextId = 61003;
+constexpr int kBarWidth = 30;
+
+int RunDeviceCommandWork(CliContext& context, const std::function<int()>& work)
+{
+    const auto fail = [&context](const CPrivateException& failure, int status) {
+        if (context.bErrLineOpen)
+            context.err << '\n';
+        context.bErrLineOpen = false;
+        context.err << failure.what() << '\n';
+        return status;
+    };
+    try {
+        return work();
+    } catch (const CRefusal& refusal) {
+        return fail(refusal, CLI_EXIT_REFUSED);
+    } catch (const CPrivateException& failure) {
+        return fail(failure, CLI_EXIT_COMMUNICATION);
+    }
+}
+
+} // namespace
+
+std::string Text(const char* key)
+{
+    return g_pResourceDatabase->GetText(key);
+}
+
+void Refuse(const char* key, std::initializer_list<std::string_view> inserts)
+{
+    throw CRefusal(FormatInserts(g_pResourceDatabase->GetMessageText(key), inserts));
+}
+
+int RunDeviceCommand(CliContext& context, const std::function<int()>& work)
+{
+    const int status = RunDeviceCommandWork(context, work);
+    const int signal = g_nInterruptSignal;
+    return signal != 0 ? CLI_EXIT_SIGNAL_BASE + signal : status;
+}
+
+std::unique_ptr<CParBase> OpenFileOrRefuse(const std::string& path)
+{
+    try {
+        return OpenConfigFile(path);
+    } catch (const CPrivateException& error) {
+        throw CRefusal(error.m_strMessage);
+    }
+}
+
+std::unique_ptr<CDeviceSession> ReadSession(const CliContext& context, const DeviceArguments& args)
+{
+    auto session = std::make_unique<CDeviceSession>(args.strPort, context.strTrace);
+    session->Connect();
+    session->ReadAll();
+    return session;
+}
+
+std::unique_ptr<CDeviceSession> ReadSessionFor(const CliContext& context, const DeviceArguments& args,
+                                               const CParBase& file, const char* refusalKey)
+{
+    std::unique_ptr<CDeviceSession> session = ReadSession(context, args);
+    const CParBase& device = session->Device().Parameters();
+    if (device.DeviceId() != file.DeviceId())
+        throw CRefusal(g_pResourceDatabase->GetMessageText(refusalKey) + "\n"
+                       + FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_DEVICE_AND_FILE_MODEL"),
+                                       {ModelCodeOf(device), session->PortName(), ModelCodeOf(file), args.strFile}));
+    return session;
+}
+
+std::string ModelCodeOf(const CParBase& set)
+{
+    const std::string reported = set.GetValueText(kModelTextId);
+    return reported.empty() ? set.ModelCode() : reported;
+}
+
+std::function<void(int)> ProgressBar(CliContext& context, const char* labelKey)
+{
+    if (::isatty(STDERR_FILENO) == 0 || &context.err != &std::cerr)
+        return [](int) {};
+    return [&context, label = Text(labelKey)](int percent) {
+        percent = std::clamp(percent, 0, 100);
+        const int filled = percent * kBarWidth / 100;
+        context.err << '\r' << label << " [" << std::string(static_cast<std::size_t>(filled), '#')
+                    << std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') << "] "
+                    << fmt::format("{:3}", percent) << " %" << (percent >= 100 ? "\n" : "") << std::flush;
+        context.bErrLineOpen = percent < 100;
+    };
+}
+
+void UploadInto(CliContext& context, CDeviceSession& session, const char* labelKey)
+{
+    session.RunTransfer([](CDeviceInterface& device) { device.UploadAll(); }, ProgressBar(context, labelKey));
+}
+
+CLI::App* AddDeviceCommand(CLI::App& app, CliAction& chosen, const char* name, const char* help,
+                           const std::shared_ptr<DeviceArguments>& args, DeviceWork work)
+{
+    CLI::App* command = app.add_subcommand(name, help);
+    command->add_option("--port", args->strPort,
+                        "Serial device, or sim:<model code> for a built-in simulated conditioner "
+                        "(default: the stored port)");
+    command->callback([&chosen, args, work] {
+        chosen = [args, work](CliContext& context) {
+            InstallInterruptHandler();
+            return RunDeviceCommand(context, [&] { return work(context, *args); });
+        };
+    });
+    return command;
+}
