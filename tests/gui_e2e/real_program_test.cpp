@@ -6,12 +6,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// A sanitizer build's options reach the window too; its runtime cannot come first there, as the
+// driver is preloaded before it.
+void PassSanitizerOptions(std::vector<std::string>& environment)
+{
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        std::string value = std::getenv(name) ? std::getenv(name) : "";
+        if (std::string_view(name) == "ASAN_OPTIONS")
+            value += (value.empty() ? "" : ":") + std::string("verify_asan_link_order=0");
+        environment.push_back(std::string(name) + "=" + value);
+    }
+}
 
 TEST(RealProgram, ConnectsUploadsSavesAndExitsLikeTheCli)
 {
@@ -27,6 +43,7 @@ TEST(RealProgram, ConnectsUploadsSavesAndExitsLikeTheCli)
     place.environment = {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + (dir / "config").string(),
                          "XDG_RUNTIME_DIR=" + dir.string(), "LD_PRELOAD=" Z9_WINDOW_DRIVER,
                          "Z9_DRIVER_SAVE=" + saved, "HOME=" + dir.string(), "PATH=/usr/bin:/bin"};
+    PassSanitizerOptions(place.environment);
     const ProgramRun window = RunProgram("Z9RCFG", {}, place);
     EXPECT_EQ(window.status, 0) << window.err;
     ASSERT_TRUE(fs::exists(saved)) << window.err;
