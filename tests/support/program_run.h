@@ -69,6 +69,8 @@ public:
     CProgramProcess(const CProgramProcess&) = delete;
     CProgramProcess& operator=(const CProgramProcess&) = delete;
 
+    pid_t Pid() const { return m_child; }
+
     void Signal(int signal) const
     {
         if (m_child > 0)

@@ -258,6 +258,25 @@ std::vector<std::string> CommandOn(const DisruptionCase& test, const std::string
     return command;
 }
 
+// Whether the program holds the port open; its interrupt handling is in place by then.
+bool HoldsOpen(pid_t pid, const std::string& port)
+{
+    std::error_code error;
+    const fs::path device = fs::canonical(port, error);
+    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+        if (fs::read_symlink(fd.path(), error) == device)
+            return true;
+    return false;
+}
+
+// A slow start (a loaded machine, a sanitizer build) must not let a disruption come first.
+void WaitUntilItHoldsThePort(const CProgramProcess& program, const std::string& port)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!HoldsOpen(program.Pid(), port) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+}
+
 // A hang-up ends the command as a communication failure naming the port; a signal ends it with
 // the shell's status for that signal; either within moments, and no partial file stays.
 TEST_F(CliEndToEnd, DisruptionsEndTheCommandAtOnceWithTheirStatus)
@@ -271,6 +290,7 @@ TEST_F(CliEndToEnd, DisruptionsEndTheCommandAtOnceWithTheirStatus)
         const std::string port = test.simulator.empty() ? dripping.SlavePath() : simulator.SlavePath();
         ASSERT_FALSE(port.empty());
         const auto cli = StartCli(CommandOn(test, port, m_dir.string()));
+        WaitUntilItHoldsThePort(*cli, port);
         std::this_thread::sleep_for(test.after);
         if (test.disruption == kKillSimulator)
             simulator.Kill();
