@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kModelTextId = 61003;
-constexpr int kBarWidth = 30;
+constexpr std::size_t kBarWidth = 30;
 
 int RunDeviceCommandWork(CliContext& context, const std::function<int()>& work)
 {
@@ -93,23 +93,43 @@ std::string ModelCodeOf(const CParBase& set)
     return reported.empty() ? set.ModelCode() : reported;
 }
 
-std::function<void(int)> ProgressBar(CliContext& context, const char* labelKey)
+CPhaseBar::CPhaseBar(CliContext& context, const char* labelKey)
+    : m_context(context), m_strLabel(Text(labelKey)),
+      m_bTerminal(::isatty(STDERR_FILENO) != 0 && &context.err == &std::cerr)
 {
-    if (::isatty(STDERR_FILENO) == 0 || &context.err != &std::cerr)
-        return [](int) {};
-    return [&context, label = Text(labelKey)](int percent) {
-        percent = std::clamp(percent, 0, 100);
-        const int filled = percent * kBarWidth / 100;
-        context.err << '\r' << label << " [" << std::string(static_cast<std::size_t>(filled), '#')
-                    << std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') << "] "
-                    << fmt::format("{:3}", percent) << " %" << (percent >= 100 ? "\n" : "") << std::flush;
-        context.bErrLineOpen = percent < 100;
-    };
+}
+
+void CPhaseBar::Show(int percent)
+{
+    if (!m_bTerminal)
+        return;
+    percent = std::clamp(percent, 0, 100);
+    const std::size_t filled = static_cast<std::size_t>(percent) * kBarWidth / 100;
+    m_context.err << '\r' << m_strLabel << " [" << std::string(filled, '#') << std::string(kBarWidth - filled, ' ')
+                  << "] " << fmt::format("{:3}", percent) << " %" << std::flush;
+    m_context.bErrLineOpen = true;
+}
+
+void CPhaseBar::Finish()
+{
+    if (!m_bTerminal)
+        return;
+    Show(100);
+    m_context.err << '\n' << std::flush;
+    m_context.bErrLineOpen = false;
+}
+
+void RunPhase(CliContext& context, CDeviceSession& session, const char* labelKey,
+              const std::function<void(CDeviceInterface&)>& work)
+{
+    CPhaseBar bar(context, labelKey);
+    session.RunTransfer(work, [&bar](int percent) { bar.Show(percent); });
+    bar.Finish();
 }
 
 void UploadInto(CliContext& context, CDeviceSession& session, const char* labelKey)
 {
-    session.RunTransfer([](CDeviceInterface& device) { device.UploadAll(); }, ProgressBar(context, labelKey));
+    RunPhase(context, session, labelKey, [](CDeviceInterface& device) { device.UploadAll(); });
 }
 
 CLI::App* AddDeviceCommand(CLI::App& app, CliAction& chosen, const char* name, const char* help,

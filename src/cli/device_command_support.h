@@ -48,11 +48,27 @@ std::unique_ptr<CDeviceSession> ReadSessionFor(const CliContext& context, const 
 // The model code a set answers with: the device's own text when it was read, else the set's.
 std::string ModelCodeOf(const CParBase& set);
 
-// A progress bar labelled with the text of labelKey on the error stream while it is a terminal;
-// nothing otherwise, so that logs and pipes stay clean.
-std::function<void(int)> ProgressBar(CliContext& context, const char* labelKey);
+// One labelled progress bar of a phase on the error stream while that is a terminal; nothing
+// otherwise, so that logs and pipes stay clean.
+class CPhaseBar {
+public:
+    CPhaseBar(CliContext& context, const char* labelKey);
+    void Show(int percent);
+    // Draws the bar full and ends its line. A bar left unfinished has its line ended by the
+    // error that stopped it.
+    void Finish();
 
-// Reads every setting of the session's device, with a progress bar labelled by labelKey.
+private:
+    CliContext& m_context;
+    std::string m_strLabel;
+    bool m_bTerminal;
+};
+
+// Runs work on the session's device as one phase with its bar labelled by labelKey.
+void RunPhase(CliContext& context, CDeviceSession& session, const char* labelKey,
+              const std::function<void(CDeviceInterface&)>& work);
+
+// Reads every setting of the session's device, as a phase labelled by labelKey.
 void UploadInto(CliContext& context, CDeviceSession& session, const char* labelKey);
 
 namespace CLI { class App; }

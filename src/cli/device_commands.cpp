@@ -2,13 +2,17 @@
 
 #include "cli/cli_refusal.h"
 #include "cli/device_command_support.h"
+#include "cli/device_json.h"
 #include "cli/json_text.h"
 #include "cli/transfer_commands.h"
 #include "cli/guarded_line.h"
 #include "cli/monitor_csv.h"
+#include "cli/port_probe.h"
+#include "cli/status_flags.h"
 #include "cli/table_printer.h"
 #include "device/com_port_list.h"
 #include "model/device_type.h"
+#include "settings/user_settings_store.h"
 #include "model/par_compare.h"
 #include "text/number_text.h"
 #include "text/private_exception.h"
@@ -31,20 +35,35 @@
 
 namespace {
 
-constexpr int kDeviceInfoGroup = 10;
+// How long a probed port may take for each character of its reply: a conditioner answers
+// within milliseconds, and a port without one must not hold up the list.
+constexpr std::chrono::milliseconds kProbeTimeout{300};
 
-int Ports(CliContext& context)
+int Ports(CliContext& context, bool probe)
 {
     const CComPortList list;
+    const std::string stored = OpenUserSettings()->GetProfileString("ComSettings", "COMPortName", "");
     nlohmann::json ports = nlohmann::json::array();
-    CTablePrinter table({Text("IDS_CLI_PORT"), Text("IDS_CLI_DESCRIPTION"), Text("IDS_CLI_USB")});
+    std::vector<std::string> header{"", Text("IDS_CLI_PORT"), Text("IDS_CLI_DESCRIPTION"), Text("IDS_CLI_USB")};
+    if (probe)
+        header.push_back(Text("IDS_CLI_ANSWERING_MODEL"));
+    CTablePrinter table(header);
     for (const CComPortEntry& entry : list.Entries()) {
         const std::string usb = (entry.port.strUsbMaker + " " + entry.port.strUsbProduct);
-        table.AddRow({entry.strPathName, entry.strDisplayName, usb == " " ? "" : usb});
-        ports.push_back({{"port", entry.strPathName},
-                         {"name", entry.strDisplayName},
-                         {"usbManufacturer", entry.port.strUsbMaker},
-                         {"usbProduct", entry.port.strUsbProduct}});
+        const bool isStored = entry.strPathName == stored;
+        nlohmann::json port{{"port", entry.strPathName},
+                            {"name", entry.strDisplayName},
+                            {"usbManufacturer", entry.port.strUsbMaker},
+                            {"usbProduct", entry.port.strUsbProduct},
+                            {"stored", isStored}};
+        std::vector<std::string> row{isStored ? "*" : "", entry.strPathName, entry.strDisplayName, usb == " " ? "" : usb};
+        if (probe) {
+            const std::string model = ProbeModel(entry.strPathName, kProbeTimeout);
+            port["model"] = model.empty() ? nlohmann::json(nullptr) : nlohmann::json(model);
+            row.push_back(model);
+        }
+        table.AddRow(row);
+        ports.push_back(port);
     }
     if (context.bJson)
         context.out << JsonText(ports) << '\n';
@@ -61,7 +80,9 @@ int Identify(CliContext& context, const DeviceArguments& args)
     const std::string name = CDeviceType::ModelNameForId(set.DeviceId());
     const std::string version = set.GetValueText(61004);
     if (context.bJson) {
-        context.out << JsonText(nlohmann::json{{"model", code}, {"name", name}, {"version", version}}) << '\n';
+        context.out << JsonText(nlohmann::json{
+                           {"port", session->PortName()}, {"model", code}, {"modelLabel", name}, {"version", version}})
+                    << '\n';
         return CLI_EXIT_OK;
     }
     CTablePrinter table({set.GetItemCaption(61003), code});
@@ -71,27 +92,38 @@ int Identify(CliContext& context, const DeviceArguments& args)
     return CLI_EXIT_OK;
 }
 
+// A status word as hexadecimal, followed by the labels of the bits it has set.
+std::string StatusWordText(int word)
+{
+    if (word == PAR_VALUE_UNKNOWN)
+        return g_pResourceDatabase->GetParameterText("STATUS", "IDS_STATUS_UNKNOWN");
+    const std::string labels = StatusFlagLabels(word);
+    return fmt::format("0x{:08X}", static_cast<unsigned>(word)) + (labels.empty() ? "" : "  " + labels);
+}
+
 int Read(CliContext& context, const DeviceArguments& args)
 {
     const auto session = ReadSession(context, args);
     const CParBase& set = session->Device().Parameters();
-    CTablePrinter table({Text("IDS_CLI_ITEM"), Text("IDS_CLI_VALUE")});
-    nlohmann::json rows = nlohmann::json::array();
-    for (int index = 0; index < set.GetItemCount(kDeviceInfoGroup); ++index) {
-        const int id = set.GetItemId(kDeviceInfoGroup, index);
-        const std::string caption = set.GetItemCaption(id);
-        const std::string value = set.FormatValue(id, set.GetValue(id), true);
-        table.AddRow({caption, value});
-        rows.push_back({{"id", id}, {"caption", caption}, {"value", value}});
+    if (context.bJson) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (int index = 0; index < set.GetItemCount(PAR_GROUP_DEVICE_INFO); ++index)
+            rows.push_back(DeviceInfoRowJson(set, set.GetItemId(PAR_GROUP_DEVICE_INFO, index)));
+        context.out << JsonText(nlohmann::json{{"port", session->PortName()},
+                                               {"model", set.GetValueText(61003)},
+                                               {"rows", rows},
+                                               {"status", StatusJson(set)}})
+                    << '\n';
+        return CLI_EXIT_OK;
     }
-    const int status[2] = {set.GetStatus(0), set.GetStatus(1)};
+    CTablePrinter table({Text("IDS_CLI_ITEM"), Text("IDS_CLI_VALUE")});
+    for (int index = 0; index < set.GetItemCount(PAR_GROUP_DEVICE_INFO); ++index) {
+        const int id = set.GetItemId(PAR_GROUP_DEVICE_INFO, index);
+        table.AddRow({set.GetItemCaption(id), set.FormatValue(id, set.GetValue(id), true)});
+    }
     for (int channel = 0; channel < 2; ++channel)
-        table.AddRow({fmt::format("{} {}", Text("IDS_CLI_STATUS_WORD"), channel + 1),
-                      fmt::format("0x{:08X}", static_cast<unsigned>(status[channel]))});
-    if (context.bJson)
-        context.out << JsonText(nlohmann::json{{"rows", rows}, {"status", {status[0], status[1]}}}) << '\n';
-    else
-        table.Print(context.out);
+        table.AddRow({fmt::format("{} {}", Text("IDS_CLI_STATUS_WORD"), channel + 1), StatusWordText(set.GetStatus(channel))});
+    table.Print(context.out);
     return CLI_EXIT_OK;
 }
 
@@ -106,11 +138,23 @@ constexpr int kLiveValueIds[] = {60000, 60001, 60002, 60003};
 
 void PrintLiveRow(CliContext& context, const std::string& time, const CParBase& set)
 {
+    if (context.bJson) {
+        context.out << JsonLine({{"time", time}, {"read", true}, {"rows", LiveRowsJson(set)}, {"status", StatusJson(set)}})
+                    << '\n' << std::flush;
+        return;
+    }
     std::string line = time;
     for (const int id : kLiveValueIds)
         line += "  " + set.FormatValue(id, set.GetValue(id), true);
     line += "  " + set.GetValueText(61000);
     context.out << line << '\n' << std::flush;
+}
+
+void PrintFailedPoll(CliContext& context, const std::string& time, const std::string& message)
+{
+    context.err << message << '\n';
+    if (context.bJson)
+        context.out << JsonLine({{"time", time}, {"read", false}, {"messageText", message}}) << '\n' << std::flush;
 }
 
 // Sleeps in short steps so that Ctrl-C ends a long interval at once.
@@ -152,9 +196,10 @@ int Monitor(CliContext& context, const DeviceArguments& args)
         } catch (const CPrivateException& failure) {
             if (g_bInterrupted)
                 break;
-            context.err << failure.what() << '\n';
+            const std::string time = IsoTime(std::chrono::system_clock::now());
+            PrintFailedPoll(context, time, failure.what());
             if (pCsv)
-                pCsv->AddFailure(IsoTime(std::chrono::system_clock::now()), failure.what());
+                pCsv->AddFailure(time, failure.what());
         }
         if (pCsv && !pCsv->Good())
             RefuseUnwritable(args.strCsv);
@@ -191,10 +236,12 @@ void AddDeviceCommands(CLI::App& app, CliAction& chosen)
 #ifndef _WIN32
     AddSimulateCommand(app, chosen);
 #endif
-    app.add_subcommand("ports", "List the serial ports and the simulated conditioners")->callback([&chosen] {
-        chosen = [](CliContext& context) { return Ports(context); };
-    });
     auto args = std::make_shared<DeviceArguments>();
+    CLI::App* ports = app.add_subcommand("ports", "List the serial ports and the simulated conditioners; * marks the stored port");
+    ports->add_flag("--probe", args->bProbe, "Ask each port which model answers (a short wait per port)");
+    ports->callback([&chosen, args] {
+        chosen = [args](CliContext& context) { return Ports(context, args->bProbe); };
+    });
     AddDeviceCommand(app, chosen, "identify", "Print the connected model and its software version", args, Identify);
     AddDeviceCommand(app, chosen, "read", "Print the live values and status once", args, Read);
     AddTransferCommands(app, chosen, args);

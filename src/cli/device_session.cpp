@@ -87,24 +87,44 @@ CDeviceSession::~CDeviceSession()
     m_pComm->Close();
 }
 
+// A user with several adapters must learn which one failed; a refusal or an interruption
+// is no failure of the line.
+template <typename Work>
+void CDeviceSession::NamingThePort(Work work)
+{
+    try {
+        work();
+    } catch (const CRefusal&) {
+        throw;
+    } catch (const CPrivateException& failure) {
+        if (g_bInterrupted || failure.m_strMessage.find(PortName()) != std::string::npos)
+            throw;
+        throw CPrivateException(
+            FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_PORT_FAILED"), {PortName(), failure.m_strMessage}));
+    }
+}
+
 void CDeviceSession::Connect()
 {
-    const auto lock = m_pComm->Lock();
-    try {
-        m_pComm->Connect(m_settings);
-    } catch (const CPrivateException&) {
-        m_pComm->Close();
-        throw;
-    }
+    NamingThePort([this] {
+        const auto lock = m_pComm->Lock();
+        try {
+            m_pComm->Connect(m_settings);
+        } catch (const CPrivateException&) {
+            m_pComm->Close();
+            throw;
+        }
+    });
 }
 
 void CDeviceSession::ReadAll()
 {
-    m_device.m_bDeviceRead = false;
-    m_device.ReadDevice();
+    NamingThePort([this] {
+        m_device.m_bDeviceRead = false;
+        m_device.ReadDevice();
+    });
     if (!m_device.m_bDeviceRead)
-        throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_NO_DEVICE"),
-                                              {PortName()}));
+        throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_NO_DEVICE"), {PortName()}));
     if (m_bStorePort)
         StorePort(PortName());
     m_bStorePort = false;
@@ -113,12 +133,14 @@ void CDeviceSession::ReadAll()
 void CDeviceSession::RunTransfer(const std::function<void(CDeviceInterface&)>& work,
                                  const std::function<void(int)>& progress)
 {
-    std::packaged_task<void()> task([&] { work(m_device); });
-    std::future<void> done = task.get_future();
-    std::thread worker(std::move(task));
-    while (done.wait_for(kProgressInterval) != std::future_status::ready)
+    NamingThePort([&] {
+        std::packaged_task<void()> task([&] { work(m_device); });
+        std::future<void> done = task.get_future();
+        std::thread worker(std::move(task));
+        while (done.wait_for(kProgressInterval) != std::future_status::ready)
+            progress(m_device.GetProgress());
+        worker.join();
+        done.get();
         progress(m_device.GetProgress());
-    worker.join();
-    done.get();
-    progress(m_device.GetProgress());
+    });
 }

@@ -22,7 +22,9 @@ public:
     CDeviceSession(const CDeviceSession&) = delete;
     CDeviceSession& operator=(const CDeviceSession&) = delete;
 
-    // Opens the port; throws the protocol's message.
+    // Each throws what failed; a failure of the line names the port.
+
+    // Opens the port.
     void Connect();
     // Polls everything once; throws when no conditioner of a known model answers.
     void ReadAll();
@@ -38,6 +40,9 @@ public:
                      const std::function<void(int)>& progress);
 
 private:
+    template <typename Work>
+    void NamingThePort(Work work);
+
     CSerialSettings m_settings;
     std::unique_ptr<std::ofstream> m_pTrace;
     std::unique_ptr<CCommInterface> m_pComm;

@@ -30,3 +30,8 @@ std::string JsonText(const nlohmann::json& value)
     // Nothing invalid is left to replace; the handler only keeps a slip from aborting.
     return WithUtf8Strings(value).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
+
+std::string JsonLine(const nlohmann::json& value)
+{
+    return WithUtf8Strings(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}

@@ -146,8 +146,7 @@ int Download(CliContext& context, const DeviceArguments& args)
     }
     if (!args.strBackupDir.empty())
         SaveBackup(context, *session, args.strBackupDir);
-    session->RunTransfer([&](CDeviceInterface& target) { target.DownloadAll(*file); },
-                         ProgressBar(context, "IDS_CLI_PHASE_WRITE"));
+    RunPhase(context, *session, "IDS_CLI_PHASE_WRITE", [&](CDeviceInterface& target) { target.DownloadAll(*file); });
     if (!args.bVerify)
         return CLI_EXIT_OK;
     UploadInto(context, *session, "IDS_CLI_PHASE_VERIFY");

@@ -121,6 +121,11 @@ void CParBase::LoadFromFile(const std::string& path)
     LoadFromIni(ini);
 }
 
+int CParBase::GetLivePercent(int) const
+{
+    return PAR_VALUE_UNKNOWN;
+}
+
 int CParBase::GetStatus(int channel) const
 {
     return (channel == 0 || channel == 1) ? m_nStatus[static_cast<std::size_t>(channel)] : 0;

@@ -67,6 +67,9 @@ public:
     virtual std::string FormatValue(int id, int value, bool withUnit) const;
     virtual std::string GetValueText(int id) const = 0;
     virtual int GetValue(int id) const = 0;
+    // The percent of its range that a live input or output row (60000 … 60003) shows beside its
+    // value; PAR_VALUE_UNKNOWN when unread and for every other row.
+    virtual int GetLivePercent(int id) const;
     virtual void ApplyEdit(int id, const CParEdit& edit) = 0;
     virtual void SetValue(int id, int value, bool check) = 0;
     virtual void SetValueText(int id, const std::string& text, bool check) = 0;

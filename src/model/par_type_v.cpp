@@ -260,6 +260,17 @@ int CParTypeV::GetValue(int id) const
     return pSlot ? *pSlot : 0;
 }
 
+int CParTypeV::GetLivePercent(int id) const
+{
+    switch (id) {
+    case 60000: return m_nLiveInputPercent[0];
+    case 60001: return m_nLiveOutputPercent[0];
+    case 60002: return m_nLiveInputPercent[1];
+    case 60003: return m_nLiveOutputPercent[1];
+    default: return PAR_VALUE_UNKNOWN;
+    }
+}
+
 void CParTypeV::ApplyEdit(int id, const CParEdit& edit)
 {
     if (edit.Result == CParEdit::ResultChoice)

@@ -84,6 +84,7 @@ public:
     std::string FormatValue(int id, int value, bool withUnit) const override;
     std::string GetValueText(int id) const override;
     int GetValue(int id) const override;
+    int GetLivePercent(int id) const override;
     void ApplyEdit(int id, const CParEdit& edit) override;
     void SetValue(int id, int value, bool check) override;
     void SetValueText(int id, const std::string& text, bool check) override;

@@ -108,7 +108,7 @@ TEST_F(CliEndToEnd, JsonOutputsParse)
     CSimulatorProcess simulator({"--model", "Z9RXT-2"});
     const ProgramRun identify = Cli({"--json", "identify", "--port", simulator.SlavePath()});
     ASSERT_EQ(identify.status, 0) << identify.err;
-    EXPECT_EQ(nlohmann::json::parse(identify.out)["name"].get<std::string>().empty(), false);
+    EXPECT_EQ(nlohmann::json::parse(identify.out)["modelLabel"].get<std::string>().empty(), false);
     const ProgramRun read = Cli({"--json", "read", "--port", simulator.SlavePath()});
     ASSERT_EQ(read.status, 0) << read.err;
     EXPECT_EQ(nlohmann::json::parse(read.out)["status"].size(), 2u);
@@ -203,15 +203,17 @@ TEST_F(CliEndToEnd, LiveTemperaturesShowInTheChannelsUnit)
     ASSERT_EQ(Cli({"download", "--port", simulator.SlavePath(), cfg}).status, 0);
     const ProgramRun read = Cli({"--json", "read", "--port", simulator.SlavePath()});
     ASSERT_EQ(read.status, 0) << read.err;
-    std::map<int, std::string> values;
+    std::map<std::string, nlohmann::json> rows;
     const auto report = nlohmann::json::parse(read.out);
     for (const auto& row : report["rows"])
-        values[row["id"].get<int>()] = row["value"].get<std::string>();
+        rows[row["id"].get<std::string>()] = row;
     // Half of the scale 0 … 1000 °C is 500 °C: 932 °F and 773.15 K.
-    EXPECT_TRUE(values[60000].starts_with("932.0")) << values[60000];
-    EXPECT_NE(values[60000].find("°F"), std::string::npos) << values[60000];
-    EXPECT_TRUE(values[60002].starts_with("773.")) << values[60002];
-    EXPECT_NE(values[60002].find("K"), std::string::npos) << values[60002];
+    EXPECT_NEAR(rows["P60000"]["value"].get<double>(), 932.0, 0.1) << rows["P60000"];
+    EXPECT_EQ(rows["P60000"]["unit"], "degF");
+    EXPECT_NE(rows["P60000"]["valueText"].get<std::string>().find("°F"), std::string::npos);
+    EXPECT_NEAR(rows["P60002"]["value"].get<double>(), 773.15, 0.1) << rows["P60002"];
+    EXPECT_EQ(rows["P60002"]["unit"], "K");
+    EXPECT_NEAR(rows["P60000"]["percent"].get<double>(), 50.0, 0.01);
 }
 
 } // namespace

@@ -1,0 +1,116 @@
+#include "cli/device_json.h"
+
+#include "cli/status_flags.h"
+#include "model/par_base.h"
+#include "text/number_text.h"
+#include "text/resource_database.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kFirstLiveId = 60000;
+constexpr int kLastLiveId = 60003;
+constexpr int kLastMeasuredId = 60009;
+constexpr int kModelTextId = 61003;
+constexpr int kVersionTextId = 61004;
+
+struct CUnitList {
+    const char* pParameter;
+    const char* pList;
+    std::array<const char*, 16> codes;
+};
+
+// The unit lists of the language files, entry by entry.
+constexpr CUnitList kUnitLists[] = {
+    {"PARAMETER", "UNIT", {"uA", "A", "uV", "kV", "mA", "mV", "V", "%", "ohm", "kohm", "s", "ms", "min", "Hz", "deg", "s"}},
+    {"TEMPSENSOR", "UNIT", {"degC", "degF", "K"}},
+};
+
+nlohmann::json FixedNumber(int value)
+{
+    if (value == PAR_VALUE_UNKNOWN)
+        return nullptr;
+    return value / 10000.0;
+}
+
+// The unit a row's text carries as "number (unit)"; "" when it carries none.
+std::string UnitTextOf(const CParBase& set, int id)
+{
+    const std::string plain = set.FormatValue(id, set.GetValue(id), false);
+    const std::string withUnit = set.FormatValue(id, set.GetValue(id), true);
+    const std::string opening = plain + " (";
+    if (withUnit.size() <= opening.size() || !withUnit.starts_with(opening) || !withUnit.ends_with(")"))
+        return {};
+    return withUnit.substr(opening.size(), withUnit.size() - opening.size() - 1);
+}
+
+std::string LiveUnitText(const CParBase& set, int id)
+{
+    const int channel = (id - kFirstLiveId) / 2;
+    return (id - kFirstLiveId) % 2 == 0 ? set.GetInputUnitText(channel) : set.GetOutputUnitText(channel);
+}
+
+// A channel that is switched off shows no value; neither is one reported then.
+nlohmann::json LiveValue(const CParBase& set, int id, int value)
+{
+    return set.FormatValue(id, set.GetValue(id), true).empty() ? nlohmann::json(nullptr) : FixedNumber(value);
+}
+
+nlohmann::json MeasuredValue(const CParBase& set, int id)
+{
+    const std::optional<double> number = ReadLeadingReal(set.FormatValue(id, set.GetValue(id), false));
+    return number ? nlohmann::json(*number) : nlohmann::json(nullptr);
+}
+
+// The ASCII code of a unit text of the loaded language ("mA", "degC", "ohm", "%"); "" for none.
+std::string DeviceUnitCode(const std::string& unitText)
+{
+    if (unitText.empty())
+        return {};
+    for (const CUnitList& list : kUnitLists)
+        for (std::size_t entry = 0; entry < list.codes.size() && list.codes[entry] != nullptr; ++entry)
+            if (g_pResourceDatabase->GetParameterListText(list.pParameter, list.pList, static_cast<int>(entry)) == unitText)
+                return list.codes[entry];
+    return {};
+}
+
+} // namespace
+
+nlohmann::json DeviceInfoRowJson(const CParBase& set, int id)
+{
+    nlohmann::json row{{"id", "P" + std::to_string(id)},
+                       {"captionLabel", set.GetItemCaption(id)},
+                       {"valueText", set.FormatValue(id, set.GetValue(id), true)}};
+    if (id >= kFirstLiveId && id <= kLastLiveId) {
+        row["value"] = LiveValue(set, id, set.GetValue(id));
+        row["unit"] = DeviceUnitCode(LiveUnitText(set, id));
+        row["percent"] = LiveValue(set, id, set.GetLivePercent(id));
+    } else if (id > kLastLiveId && id <= kLastMeasuredId) {
+        row["value"] = MeasuredValue(set, id);
+        row["unit"] = DeviceUnitCode(UnitTextOf(set, id));
+    } else if (id == kModelTextId || id == kVersionTextId) {
+        row["value"] = set.GetValueText(id);
+    }
+    return row;
+}
+
+nlohmann::json LiveRowsJson(const CParBase& set)
+{
+    nlohmann::json rows = nlohmann::json::array();
+    for (int id = kFirstLiveId; id <= kLastLiveId; ++id)
+        rows.push_back(DeviceInfoRowJson(set, id));
+    return rows;
+}
+
+nlohmann::json StatusJson(const CParBase& set)
+{
+    nlohmann::json status = nlohmann::json::array();
+    for (int channel = 0; channel < 2; ++channel) {
+        const int word = set.GetStatus(channel);
+        status.push_back({{"channel", channel + 1},
+                          {"word", word == PAR_VALUE_UNKNOWN ? nlohmann::json(nullptr) : nlohmann::json(word)},
+                          {"flags", StatusFlagsJson(word)}});
+    }
+    return status;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+class CParBase;
+
+// What a device reports, as JSON of one shape for every command: fixed English keys, numbers as
+// numbers, units as codes, localised texts only in fields whose names end in Label or Text.
+
+// A row of the device information: "id", "captionLabel", "valueText" and, for a measured value,
+// "value" (null when unread) and "unit", with "percent" for the live inputs and outputs; for
+// the model and software version, the device's own text as "value".
+nlohmann::json DeviceInfoRowJson(const CParBase& set, int id);
+
+// The live inputs and outputs of both channels as rows.
+nlohmann::json LiveRowsJson(const CParBase& set);
+
+// Both channels' status: [{"channel": 1, "word": n, "flags": {...}}, ...]; word and flags are
+// null for a word that could not be read.
+nlohmann::json StatusJson(const CParBase& set);

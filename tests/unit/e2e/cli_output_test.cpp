@@ -1,0 +1,325 @@
+// What the device commands print: JSON that reads the same in every language, status flags,
+// monitor lines, probed ports, and progress bars only on a terminal.
+#include "cli_runner.h"
+#include "e2e_support.h"
+#include "program_run.h"
+#include "scratch_dir.h"
+#include "sim/pty_server.h"
+#include "sim/sim_link.h"
+#include "text/resource_database.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::istringstream stream(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The document without its localised fields (names ending in Label or Text) and without the
+// fields named in volatile, which differ from run to run.
+json WithoutLanguage(const json& value, const std::vector<std::string>& volatileKeys)
+{
+    if (value.is_array()) {
+        json array = json::array();
+        for (const json& element : value)
+            array.push_back(WithoutLanguage(element, volatileKeys));
+        return array;
+    }
+    if (!value.is_object())
+        return value;
+    json object = json::object();
+    for (const auto& [key, element] : value.items()) {
+        const bool localised = key.ends_with("Label") || key.ends_with("Text");
+        if (!localised && std::find(volatileKeys.begin(), volatileKeys.end(), key) == volatileKeys.end())
+            object[key] = WithoutLanguage(element, volatileKeys);
+    }
+    return object;
+}
+
+// The JSON documents a run printed: one, or one per line.
+std::vector<json> Documents(const std::string& out, bool perLine)
+{
+    if (!perLine)
+        return {json::parse(out)};
+    std::vector<json> documents;
+    for (const std::string& line : Lines(out))
+        documents.push_back(json::parse(line));
+    return documents;
+}
+
+class CliOutputTest : public ScratchDirTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        g_pResourceDatabase->SetDirectory(Z9_LANG_DIR);
+        g_pResourceDatabase->Load("English.lng");
+    }
+    std::string File(const std::string& name) const { return (m_dir / name).string(); }
+
+    z9sim::Link m_link{z9sim::SimOptions{.modelCode = "Z9RXT", .faults = {}, .log = nullptr}};
+    z9sim::PtyServer m_server{m_link};
+};
+
+struct JsonCase {
+    const char* name;
+    std::vector<std::string> command;  // "@port" is the simulator's terminal, "@a", "@b" two files
+    bool perLine;
+    std::vector<std::string> volatileKeys;
+};
+
+TEST_F(CliOutputTest, JsonIsTheSameInEnglishAndJapaneseButForItsLabelsAndTexts)
+{
+    const std::string a = File("a.cfg");
+    const std::string b = File("b.cfg");
+    ASSERT_EQ(RunTool({"upload", "--port", m_server.SlavePath(), "-o", a}).status, 0);
+    ASSERT_EQ(RunTool({"upload", "--port", m_server.SlavePath(), "-o", b}).status, 0);
+    ASSERT_EQ(RunTool({"set", b, "P1=50", "P100=1"}).status, 0);
+    m_link.SetInputSignal(0, 50);
+    const JsonCase cases[] = {
+        {"read", {"read", "--port", "@port"}, false, {}},
+        {"identify", {"identify", "--port", "@port"}, false, {}},
+        {"compare with the device", {"compare", "--port", "@port", "@b", "--all"}, false, {}},
+        {"compare two files", {"compare", "@a", "@b"}, false, {}},
+        {"dry run", {"download", "--port", "@port", "@b", "--dry-run"}, false, {}},
+        {"monitor", {"monitor", "--port", "@port", "--interval", "0.05", "--count", "2"}, true, {"time"}},
+        {"ports", {"ports"}, false, {}},
+    };
+    for (const JsonCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<std::string> command = test.command;
+        for (std::string& argument : command)
+            argument = argument == "@port" ? m_server.SlavePath() : argument == "@a" ? a : argument == "@b" ? b : argument;
+        std::vector<std::vector<json>> documents;
+        for (const char* language : {"en", "ja"}) {
+            std::vector<std::string> args = {"--lang", language, "--json"};
+            args.insert(args.end(), command.begin(), command.end());
+            const CliRun run = RunTool(args);
+            ASSERT_LE(run.status, 1) << run.err;
+            documents.push_back(Documents(run.out, test.perLine));
+        }
+        ASSERT_EQ(documents[0].size(), documents[1].size());
+        for (std::size_t k = 0; k < documents[0].size(); ++k)
+            EXPECT_EQ(WithoutLanguage(documents[0][k], test.volatileKeys), WithoutLanguage(documents[1][k], test.volatileKeys));
+        if (std::string(test.name) != "ports") {
+            EXPECT_NE(documents[0], documents[1]) << "no label differs: was Japanese loaded?";
+        }
+    }
+}
+
+struct FlagCase {
+    const char* name;
+    std::function<void(z9sim::Link&)> arrange;
+    std::vector<std::string> flags[2];  // the flags each channel reports set
+    const char* label;                  // a status text the text output shows for them
+};
+
+TEST_F(CliOutputTest, StatusWordsAreDecodedIntoNamedFlags)
+{
+    const FlagCase cases[] = {
+        {"normal", [](z9sim::Link&) {}, {{}, {}}, nullptr},
+        {"write lock", [](z9sim::Link& link) { link.SetFaults({.writeLock = true}); },
+         {{"writeLock"}, {"writeLock"}}, "IDS_STATUS_LOCK"},
+        {"ch1 above its range", [](z9sim::Link& link) { link.SetInputSignal(0, 120); },
+         {{"overRangeHigh"}, {}}, "IDS_STATUS_OVER_RANGE_U"},
+        {"ch2 sensor broken", [](z9sim::Link& link) { link.SetBurnout(1, true); },
+         {{}, {"burnoutUpscale"}}, "IDS_STATUS_BURNOUT_U"},
+    };
+    for (const FlagCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        z9sim::Link link(z9sim::SimOptions{.modelCode = "Z9RXT", .faults = {}, .log = nullptr});
+        z9sim::PtyServer server(link);
+        test.arrange(link);
+        const CliRun run = RunTool({"--json", "read", "--port", server.SlavePath()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const json status = json::parse(run.out)["status"];
+        ASSERT_EQ(status.size(), 2u);
+        for (std::size_t channel = 0; channel < 2; ++channel) {
+            EXPECT_EQ(status[channel]["channel"], channel + 1);
+            EXPECT_EQ(status[channel]["word"], link.Status(static_cast<int>(channel)));
+            std::vector<std::string> set;
+            for (const auto& [name, value] : status[channel]["flags"].items())
+                if (value.get<bool>())
+                    set.push_back(name);
+            EXPECT_EQ(set, test.flags[channel]) << status[channel];
+        }
+        const CliRun text = RunTool({"--lang", "en", "read", "--port", server.SlavePath()});
+        ASSERT_EQ(text.status, 0) << text.err;
+        if (test.label != nullptr) {
+            EXPECT_NE(text.out.find("  " + g_pResourceDatabase->GetParameterText("STATUS", test.label)), std::string::npos)
+                << text.out;
+        }
+        for (const std::string& line : Lines(text.out))
+            EXPECT_FALSE(line.ends_with(" ")) << '"' << line << '"';
+    }
+}
+
+TEST_F(CliOutputTest, MonitorJsonIsOneObjectPerPoll)
+{
+    const CliRun run = RunTool({"--json", "monitor", "--port", "sim:Z9RXV", "--interval", "0.05", "--count", "3"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    for (const std::string& line : lines) {
+        const json poll = json::parse(line);
+        EXPECT_EQ(poll["read"], true);
+        EXPECT_EQ(poll["time"].get<std::string>()[10], 'T');
+        ASSERT_EQ(poll["rows"].size(), 4u);
+        EXPECT_EQ(poll["rows"][0]["id"], "P60000");
+        EXPECT_EQ(poll["rows"][0]["value"], 4.0);
+        EXPECT_EQ(poll["rows"][0]["unit"], "mA");
+        EXPECT_EQ(poll["rows"][0]["percent"], 0.0);
+        EXPECT_EQ(poll["status"].size(), 2u);
+    }
+}
+
+TEST_F(CliOutputTest, MonitorJsonOfAFailedPollSaysSo)
+{
+    m_link.SetFaults({.silent = true});
+    const CliRun run = RunTool({"--json", "monitor", "--port", m_server.SlavePath(), "--interval", "0.05", "--count", "1"});
+    EXPECT_EQ(run.status, 3);
+    const json poll = json::parse(run.out);
+    EXPECT_EQ(poll["read"], false);
+    EXPECT_FALSE(poll["messageText"].get<std::string>().empty());
+    EXPECT_NE(poll["messageText"].get<std::string>().find(m_server.SlavePath()), std::string::npos) << poll;
+}
+
+TEST_F(CliOutputTest, ProbedPortsNameTheirModelAndTheStoredOneIsMarked)
+{
+    ASSERT_EQ(RunTool({"identify", "--port", "sim:Z9RXS-2"}).status, 0);
+    const CliRun run = RunTool({"--json", "ports", "--probe"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    int stored = 0;
+    for (const json& port : json::parse(run.out)) {
+        const std::string name = port["port"];
+        stored += port["stored"].get<bool>() ? 1 : 0;
+        if (name.starts_with("sim:")) {
+            EXPECT_EQ(port["model"], name.substr(4));
+        }
+        EXPECT_EQ(port["stored"], name == "sim:Z9RXS-2") << name;
+    }
+    EXPECT_EQ(stored, 1);
+    const CliRun text = RunTool({"--lang", "en", "ports"});
+    const std::vector<std::string> lines = Lines(text.out);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("*  sim:Z9RXS-2 "); }), 1)
+        << text.out;
+}
+
+// ---- Progress bars, on a terminal and elsewhere ----
+
+// Runs the tool with its error stream on a terminal; what the terminal received, line ends as
+// written (the terminal's own CR before LF taken out).
+std::string ErrorsOnATerminal(std::vector<std::string> arguments)
+{
+    const CRawPty terminal;
+    const int slave = open(terminal.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    const std::string program = BuiltProgram("z9rcfg-cli");
+    arguments.insert(arguments.begin(), {program, "--lang", "en", "--lang-dir", Z9_LANG_DIR});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO);
+    pid_t child = -1;
+    EXPECT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(slave);
+    std::string received;
+    int status = 0;
+    const auto drain = [&] {
+        pollfd readable{.fd = terminal.Master(), .events = POLLIN, .revents = 0};
+        char buffer[4096];
+        for (ssize_t n = 0; poll(&readable, 1, 100) == 1 && (n = read(terminal.Master(), buffer, sizeof buffer)) > 0;)
+            received.append(buffer, static_cast<std::size_t>(n));
+    };
+    while (waitpid(child, &status, WNOHANG) == 0)
+        drain();
+    drain();
+    std::string text;
+    for (std::size_t i = 0; i < received.size(); ++i)
+        if (!(received[i] == '\r' && i + 1 < received.size() && received[i + 1] == '\n'))
+            text += received[i];
+    return text;
+}
+
+struct BarCase {
+    const char* name;
+    std::vector<std::string> command;      // "@" is the scratch folder
+    std::vector<std::string> labels;       // one finished bar each, in order
+};
+
+TEST_F(CliOutputTest, EachPhaseDrawsOneLabelledBarOnATerminal)
+{
+    const std::string cfg = File("f.cfg");
+    ASSERT_EQ(RunTool({"new", "Z9RXT", "-o", cfg}).status, 0);
+    fs::create_directories(m_dir / "copies");
+    const BarCase cases[] = {
+        {"upload", {"upload", "--port", "sim:Z9RXT", "-o", "@/up.cfg"}, {"IDS_CLI_PHASE_READ"}},
+        {"compare", {"compare", "--port", "sim:Z9RXT", cfg}, {"IDS_CLI_PHASE_READ"}},
+        {"download with backup and verify",
+         {"download", "--port", "sim:Z9RXT", cfg, "--backup", "@/copies", "--verify"},
+         {"IDS_CLI_PHASE_BACKUP", "IDS_CLI_PHASE_WRITE", "IDS_CLI_PHASE_VERIFY"}},
+    };
+    for (const BarCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<std::string> command = test.command;
+        for (std::string& argument : command)
+            if (argument.starts_with("@"))
+                argument = m_dir.string() + argument.substr(1);
+        std::vector<std::string> finished;
+        for (const std::string& line : Lines(ErrorsOnATerminal(command))) {
+            // A line holds the redrawings of one bar, each starting with a carriage return.
+            const std::string last = line.substr(line.rfind('\r') + 1);
+            ASSERT_TRUE(last.ends_with("] 100 %")) << last;
+            finished.push_back(last.substr(0, last.find(" [")));
+        }
+        std::vector<std::string> expected;
+        for (const std::string& key : test.labels)
+            expected.push_back(g_pResourceDatabase->GetText(key.c_str()));
+        EXPECT_EQ(finished, expected);
+        // Elsewhere than on a terminal nothing is drawn.
+        EXPECT_EQ(RunProgram("z9rcfg-cli", [&] {
+                      std::vector<std::string> args = {"--lang", "en", "--lang-dir", Z9_LANG_DIR};
+                      args.insert(args.end(), command.begin(), command.end());
+                      return args;
+                  }()).err,
+                  "");
+    }
+}
+
+TEST_F(CliOutputTest, AnErrorStartsOnANewLineAfterAnUnfinishedBar)
+{
+    CSimulatorProcess simulator({"--model", "Z9RXT", "--real-timing", "--stop-after", "200"});
+    const std::string errors = ErrorsOnATerminal({"upload", "--port", simulator.SlavePath(), "-o", File("up.cfg")});
+    const std::vector<std::string> lines = Lines(errors);
+    ASSERT_EQ(lines.size(), 2u) << errors;
+    EXPECT_NE(lines[0].find(g_pResourceDatabase->GetText("IDS_CLI_PHASE_READ") + " ["), std::string::npos) << lines[0];
+    EXPECT_FALSE(lines[0].ends_with("100 %")) << lines[0];
+    EXPECT_NE(lines[1].find(simulator.SlavePath()), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[1].find('['), std::string::npos) << lines[1];
+}
+
+} // namespace
