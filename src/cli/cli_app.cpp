@@ -21,6 +21,21 @@ void AddGlobalOptions(CLI::App& app, CliContext& context)
     app.add_option("--trace", context.strTrace, "Append every command and reply, time-stamped, to this file");
 }
 
+// The arguments as a shell would take them back: those with blanks or quotes in single quotes.
+std::string CommandLine(int argc, const char* const* argv)
+{
+    std::string line;
+    for (int k = 0; k < argc; ++k) {
+        const std::string argument = argv[k];
+        const bool plain = !argument.empty() && argument.find_first_of(" \t'\"\\") == std::string::npos;
+        std::string quoted = "'";
+        for (const char c : argument)
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        line += (k == 0 ? "" : " ") + (plain ? argument : quoted + "'");
+    }
+    return line;
+}
+
 } // namespace
 
 int RunGuarded(CliContext& context, int failureStatus, const std::function<int()>& work)
@@ -35,7 +50,7 @@ int RunGuarded(CliContext& context, int failureStatus, const std::function<int()
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
-    CliContext context{out, err, {}, {}, {}, false};
+    CliContext context{out, err, {}, {}, {}, CommandLine(argc, argv), false};
     CLI::App app("Configuration of two-channel signal conditioners", "z9rcfg-cli");
     app.require_subcommand(1);
     app.fallthrough();

@@ -20,6 +20,7 @@ struct CliContext {
     std::string strLanguage;   // "en", "ja" or "" for the stored or locale choice
     std::string strLangDir;    // "" for the program's own directory
     std::string strTrace;      // "" for no trace of the serial exchanges
+    std::string strCommandLine; // the program's arguments as given, for the trace
     bool bJson = false;
     bool bErrLineOpen = false; // a progress bar waits on the error stream for the end of its line
 };

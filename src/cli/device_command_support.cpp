@@ -69,7 +69,7 @@ std::unique_ptr<CParBase> OpenFileOrRefuse(const std::string& path)
 
 std::unique_ptr<CDeviceSession> ReadSession(const CliContext& context, const DeviceArguments& args)
 {
-    auto session = std::make_unique<CDeviceSession>(args.strPort, context.strTrace);
+    auto session = std::make_unique<CDeviceSession>(args.strPort, context);
     session->Connect();
     session->ReadAll();
     return session;

@@ -6,6 +6,7 @@
 #include "cli/json_text.h"
 #include "cli/transfer_commands.h"
 #include "cli/guarded_line.h"
+#include "cli/iso_time.h"
 #include "cli/monitor_csv.h"
 #include "cli/port_probe.h"
 #include "cli/status_flags.h"
@@ -127,13 +128,6 @@ int Read(CliContext& context, const DeviceArguments& args)
     return CLI_EXIT_OK;
 }
 
-std::string IsoTime(std::chrono::system_clock::time_point when)
-{
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()) % 1000;
-    return fmt::format("{:%Y-%m-%dT%H:%M:%S}.{:03}Z", fmt::gmtime(std::chrono::system_clock::to_time_t(when)),
-                       ms.count());
-}
-
 constexpr int kLiveValueIds[] = {60000, 60001, 60002, 60003};
 
 void PrintLiveRow(CliContext& context, const std::string& time, const CParBase& set)
@@ -180,7 +174,7 @@ int Monitor(CliContext& context, const DeviceArguments& args)
         if (!pCsv->Good())
             RefuseUnwritable(args.strCsv);
     }
-    CDeviceSession session(args.strPort, context.strTrace);
+    CDeviceSession session(args.strPort, context);
     session.Connect();
     const auto interval = std::chrono::duration<double>(args.dInterval);
     bool anyRead = false;

@@ -2,6 +2,7 @@
 
 #include "cli/cli_refusal.h"
 #include "cli/guarded_line.h"
+#include "cli/iso_time.h"
 #include "device/com_port_list.h"
 #include "device/serial_line_factory.h"
 #include "device/serial_settings.h"
@@ -66,13 +67,17 @@ void InstallInterruptHandler()
 #endif
 }
 
-CDeviceSession::CDeviceSession(const std::string& port, const std::string& tracePath)
+CDeviceSession::CDeviceSession(const std::string& port, const CliContext& context)
     : m_settings(SettingsForPort(port)), m_bStorePort(!port.empty())
 {
-    if (!tracePath.empty()) {
-        m_pTrace = std::make_unique<std::ofstream>(tracePath, std::ios::app);
+    if (!context.strTrace.empty()) {
+        m_pTrace = std::make_unique<std::ofstream>(context.strTrace, std::ios::app);
         if (!*m_pTrace)
-            throw CRefusal(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_CANNOT_WRITE"), {tracePath}));
+            throw CRefusal(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_CANNOT_WRITE"), {context.strTrace}));
+        *m_pTrace << "# session " << IsoTime(std::chrono::system_clock::now()) << '\n'
+                  << "# command " << context.strCommandLine << '\n'
+                  << "# port " << PortName() << '\n'
+                  << std::flush;
     }
     std::ostream* pTrace = m_pTrace.get();
     m_pComm = std::make_unique<CCommInterface>([pTrace](const std::string& name) -> std::unique_ptr<ISerialLine> {

@@ -14,10 +14,11 @@
 // object on the chosen port, optionally traced, and a device interface on it.
 class CDeviceSession {
 public:
-    // port "" means the stored "ComSettings"/"COMPortName"; trace "" means no trace. A trace
-    // file that cannot be opened is a CRefusal. A port given here is stored once a device
-    // answers on it.
-    CDeviceSession(const std::string& port, const std::string& tracePath);
+    // port "" means the stored "ComSettings"/"COMPortName"; a port given here is stored once a
+    // device answers on it. With the context's trace file the session appends a header (time,
+    // command line, port) and then every exchange; a trace file that cannot be
+    // opened is a CRefusal.
+    CDeviceSession(const std::string& port, const CliContext& context);
     ~CDeviceSession();
     CDeviceSession(const CDeviceSession&) = delete;
     CDeviceSession& operator=(const CDeviceSession&) = delete;

@@ -1,5 +1,6 @@
 #include "cli/guarded_line.h"
 
+#include "cli/iso_time.h"
 #include "text/private_exception.h"
 
 #include <fmt/format.h>
@@ -121,6 +122,6 @@ void CGuardedLine::Trace(char direction, std::string_view bytes)
 {
     if (m_pTrace == nullptr)
         return;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start);
-    *m_pTrace << fmt::format("{:>8} {} {}\n", ms.count(), direction, Printable(bytes)) << std::flush;
+    *m_pTrace << fmt::format("{} {} {}\n", IsoTime(std::chrono::system_clock::now()), direction, Printable(bytes))
+              << std::flush;
 }

@@ -15,7 +15,7 @@ extern std::atomic<bool> g_bInterrupted;
 extern std::atomic<int> g_nInterruptSignal;  // the signal that interrupted, 0 while none did
 
 // A serial line that stops the exchange when the user interrupts, and can write every
-// command and reply with a millisecond time stamp to a trace.
+// command and reply to a trace, each with its UTC time to the millisecond.
 class CGuardedLine : public ISerialLine {
 public:
     CGuardedLine(std::unique_ptr<ISerialLine> pLine, std::ostream* pTrace);
@@ -37,5 +37,4 @@ private:
     std::unique_ptr<ISerialLine> m_pLine;
     std::ostream* m_pTrace;  // not owned; may be null
     std::string m_strReply;  // bytes of the reply being received, for the trace
-    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };

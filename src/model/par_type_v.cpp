@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -246,29 +247,34 @@ int CParTypeV::GetEditKind(int id) const
 
 // ---- Values ----
 
+namespace {
+
+constexpr int kFirstLiveId = 60000;
+constexpr int kLastLiveId = 60003;
+
+// The rows 60000 … 60003 are channel 1's input and output, then channel 2's.
+std::optional<int> LiveEntry(int id, const std::array<int, 2>& inputs, const std::array<int, 2>& outputs)
+{
+    if (id < kFirstLiveId || id > kLastLiveId)
+        return std::nullopt;
+    const auto channel = static_cast<std::size_t>((id - kFirstLiveId) / 2);
+    return (id - kFirstLiveId) % 2 == 0 ? inputs[channel] : outputs[channel];
+}
+
+} // namespace
+
 int CParTypeV::GetValue(int id) const
 {
     // The measured numbers behind the rows of the live input and output values.
-    switch (id) {
-    case 60000: return m_nLiveInput[0];
-    case 60001: return m_nLiveOutput[0];
-    case 60002: return m_nLiveInput[1];
-    case 60003: return m_nLiveOutput[1];
-    default: break;
-    }
+    if (const std::optional<int> live = LiveEntry(id, m_nLiveInput, m_nLiveOutput))
+        return *live;
     const int* pSlot = IntSlot(id);
     return pSlot ? *pSlot : 0;
 }
 
 int CParTypeV::GetLivePercent(int id) const
 {
-    switch (id) {
-    case 60000: return m_nLiveInputPercent[0];
-    case 60001: return m_nLiveOutputPercent[0];
-    case 60002: return m_nLiveInputPercent[1];
-    case 60003: return m_nLiveOutputPercent[1];
-    default: return PAR_VALUE_UNKNOWN;
-    }
+    return LiveEntry(id, m_nLiveInputPercent, m_nLiveOutputPercent).value_or(PAR_VALUE_UNKNOWN);
 }
 
 void CParTypeV::ApplyEdit(int id, const CParEdit& edit)

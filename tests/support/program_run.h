@@ -27,6 +27,7 @@ struct ProgramRun {
 struct ProgramPlace {
     std::string directory;
     std::vector<std::string> environment;
+    int errorFd = -1;  // where the error stream goes instead of being captured (a terminal)
 };
 
 // A program (by path) running in the background, both output streams captured.
@@ -49,7 +50,7 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, place.errorFd >= 0 ? place.errorFd : errFd, STDERR_FILENO);
         if (!place.directory.empty())
             posix_spawn_file_actions_addchdir_np(&actions, place.directory.c_str());
         if (posix_spawn(&m_child, program.c_str(), &actions, nullptr, argv.data(),

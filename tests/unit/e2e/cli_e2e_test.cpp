@@ -1,4 +1,5 @@
 #include "e2e_support.h"
+#include "file_text.h"
 #include "program_run.h"
 
 #include <gtest/gtest.h>
@@ -137,11 +138,7 @@ TEST_F(CliEndToEnd, FailuresEndWithTheirStatusAndMessage)
 
 std::vector<std::string> Lines(const std::string& path)
 {
-    std::ifstream file(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
+    return TextLines(ReadFileText(path));
 }
 
 TEST_F(CliEndToEnd, MonitorWritesTheMeasuredNumbersWithTheirUnits)

@@ -2,6 +2,7 @@
 // monitor lines, probed ports, and progress bars only on a terminal.
 #include "cli_runner.h"
 #include "e2e_support.h"
+#include "file_text.h"
 #include "program_run.h"
 #include "scratch_dir.h"
 #include "sim/pty_server.h"
@@ -13,28 +14,19 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
-#include <sstream>
+#include <regex>
+#include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::istringstream stream(text);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // The document without its localised fields (names ending in Label or Text) and without the
 // fields named in volatile, which differ from run to run.
@@ -63,7 +55,7 @@ std::vector<json> Documents(const std::string& out, bool perLine)
     if (!perLine)
         return {json::parse(out)};
     std::vector<json> documents;
-    for (const std::string& line : Lines(out))
+    for (const std::string& line : TextLines(out))
         documents.push_back(json::parse(line));
     return documents;
 }
@@ -169,7 +161,7 @@ TEST_F(CliOutputTest, StatusWordsAreDecodedIntoNamedFlags)
             EXPECT_NE(text.out.find("  " + g_pResourceDatabase->GetParameterText("STATUS", test.label)), std::string::npos)
                 << text.out;
         }
-        for (const std::string& line : Lines(text.out))
+        for (const std::string& line : TextLines(text.out))
             EXPECT_FALSE(line.ends_with(" ")) << '"' << line << '"';
     }
 }
@@ -178,7 +170,7 @@ TEST_F(CliOutputTest, MonitorJsonIsOneObjectPerPoll)
 {
     const CliRun run = RunTool({"--json", "monitor", "--port", "sim:Z9RXV", "--interval", "0.05", "--count", "3"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> lines = Lines(run.out);
+    const std::vector<std::string> lines = TextLines(run.out);
     ASSERT_EQ(lines.size(), 3u) << run.out;
     for (const std::string& line : lines) {
         const json poll = json::parse(line);
@@ -220,9 +212,36 @@ TEST_F(CliOutputTest, ProbedPortsNameTheirModelAndTheStoredOneIsMarked)
     }
     EXPECT_EQ(stored, 1);
     const CliRun text = RunTool({"--lang", "en", "ports"});
-    const std::vector<std::string> lines = Lines(text.out);
+    const std::vector<std::string> lines = TextLines(text.out);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("*  sim:Z9RXS-2 "); }), 1)
         << text.out;
+}
+
+TEST_F(CliOutputTest, ATraceOpensEachSessionWithAHeaderAndStampsEachExchangeWithTheTime)
+{
+    const std::string trace = File("trace.log");
+    for (int run = 0; run < 2; ++run)
+        ASSERT_EQ(RunTool({"--lang", "en", "--trace", trace, "identify", "--port", "sim:Z9RXV"}).status, 0);
+    const std::regex session(R"(# session \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
+    const std::regex exchange(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z [<>] .*)");
+    std::vector<std::string> headers;
+    std::size_t exchanges = 0;
+    for (const std::string& line : TextLines(ReadFileText(trace))) {
+        if (!line.starts_with("#")) {
+            EXPECT_TRUE(std::regex_match(line, exchange)) << line;
+            ++exchanges;
+            continue;
+        }
+        headers.push_back(line);
+    }
+    ASSERT_EQ(headers.size(), 6u);
+    for (std::size_t first : {0u, 3u}) {
+        EXPECT_TRUE(std::regex_match(headers[first], session)) << headers[first];
+        EXPECT_TRUE(headers[first + 1].starts_with("# command ")) << headers[first + 1];
+        EXPECT_TRUE(headers[first + 1].ends_with(" --trace " + trace + " identify --port sim:Z9RXV")) << headers[first + 1];
+        EXPECT_EQ(headers[first + 2], "# port sim:Z9RXV");
+    }
+    EXPECT_GT(exchanges, 20u);
 }
 
 // ---- Progress bars, on a terminal and elsewhere ----
@@ -233,31 +252,24 @@ std::string ErrorsOnATerminal(std::vector<std::string> arguments)
 {
     const CRawPty terminal;
     const int slave = open(terminal.SlavePath().c_str(), O_RDWR | O_NOCTTY);
-    const std::string program = BuiltProgram("z9rcfg-cli");
-    arguments.insert(arguments.begin(), {program, "--lang", "en", "--lang-dir", Z9_LANG_DIR});
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO);
-    pid_t child = -1;
-    EXPECT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(slave);
+    arguments.insert(arguments.begin(), {"--lang", "en", "--lang-dir", Z9_LANG_DIR});
     std::string received;
-    int status = 0;
-    const auto drain = [&] {
-        pollfd readable{.fd = terminal.Master(), .events = POLLIN, .revents = 0};
-        char buffer[4096];
-        for (ssize_t n = 0; poll(&readable, 1, 100) == 1 && (n = read(terminal.Master(), buffer, sizeof buffer)) > 0;)
-            received.append(buffer, static_cast<std::size_t>(n));
-    };
-    while (waitpid(child, &status, WNOHANG) == 0)
-        drain();
-    drain();
+    std::atomic<bool> ended{false};
+    // The terminal is read while the program runs, so that it never waits for room to write.
+    std::thread reader([&] {
+        for (bool last = false; !last;) {
+            last = ended;
+            pollfd readable{.fd = terminal.Master(), .events = POLLIN, .revents = 0};
+            char buffer[4096];
+            for (ssize_t n = 0; poll(&readable, 1, 50) == 1 && (n = read(terminal.Master(), buffer, sizeof buffer)) > 0;)
+                received.append(buffer, static_cast<std::size_t>(n));
+        }
+    });
+    CProgramProcess(BuiltProgram("z9rcfg-cli"), arguments, ProgramPlace{.directory = {}, .environment = {}, .errorFd = slave})
+        .Wait();
+    ended = true;
+    reader.join();
+    close(slave);
     std::string text;
     for (std::size_t i = 0; i < received.size(); ++i)
         if (!(received[i] == '\r' && i + 1 < received.size() && received[i + 1] == '\n'))
@@ -290,7 +302,7 @@ TEST_F(CliOutputTest, EachPhaseDrawsOneLabelledBarOnATerminal)
             if (argument.starts_with("@"))
                 argument = m_dir.string() + argument.substr(1);
         std::vector<std::string> finished;
-        for (const std::string& line : Lines(ErrorsOnATerminal(command))) {
+        for (const std::string& line : TextLines(ErrorsOnATerminal(command))) {
             // A line holds the redrawings of one bar, each starting with a carriage return.
             const std::string last = line.substr(line.rfind('\r') + 1);
             ASSERT_TRUE(last.ends_with("] 100 %")) << last;
@@ -314,7 +326,7 @@ TEST_F(CliOutputTest, AnErrorStartsOnANewLineAfterAnUnfinishedBar)
 {
     CSimulatorProcess simulator({"--model", "Z9RXT", "--real-timing", "--stop-after", "200"});
     const std::string errors = ErrorsOnATerminal({"upload", "--port", simulator.SlavePath(), "-o", File("up.cfg")});
-    const std::vector<std::string> lines = Lines(errors);
+    const std::vector<std::string> lines = TextLines(errors);
     ASSERT_EQ(lines.size(), 2u) << errors;
     EXPECT_NE(lines[0].find(g_pResourceDatabase->GetText("IDS_CLI_PHASE_READ") + " ["), std::string::npos) << lines[0];
     EXPECT_FALSE(lines[0].ends_with("100 %")) << lines[0];

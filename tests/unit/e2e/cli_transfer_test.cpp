@@ -43,15 +43,6 @@ int CountWrites(const std::vector<z9sim::Exchange>& history)
     return writes;
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::istringstream stream(text);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 class CliTransferTest : public ScratchDirTest {
 protected:
     static void SetUpTestSuite()
@@ -101,7 +92,7 @@ TEST_F(CliTransferTest, CompareListsTheDifferingRowsUnlessAllAreAskedFor)
         args.insert(args.end(), test.extra.begin(), test.extra.end());
         const CliRun run = Tool(args);
         EXPECT_EQ(run.status, 1) << run.err;
-        std::vector<std::string> lines = Lines(run.out);
+        std::vector<std::string> lines = TextLines(run.out);
         ASSERT_EQ(lines.size(), test.rows + 1) << run.out;
         EXPECT_EQ(lines.back(), FormatPrintf(g_pResourceDatabase->GetMessageText("IDS_CMP_MSG02"), 2));
         lines.pop_back();
@@ -162,7 +153,7 @@ TEST_F(CliTransferTest, ADryRunShowsTheChangesAndWritesNothing)
     EXPECT_FALSE(m_link.History().empty());
     EXPECT_EQ(Writes(), 0);
     EXPECT_EQ(m_link.Numbers(1, 12), before);
-    const std::vector<std::string> lines = Lines(run.out);
+    const std::vector<std::string> lines = TextLines(run.out);
     ASSERT_EQ(lines.size(), 4u) << run.out;
     EXPECT_EQ(lines.back(), FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_DRY_RUN_CHANGES"), {"2"}));
 
