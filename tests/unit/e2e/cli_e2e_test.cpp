@@ -257,22 +257,22 @@ std::vector<std::string> CommandOn(const DisruptionCase& test, const std::string
     return command;
 }
 
-// Whether the program holds the port open; its interrupt handling is in place by then.
-bool HoldsOpen(pid_t pid, const std::string& port)
+// Whether the program has its own handler for the signal (the SigCgt mask of /proc/PID/status).
+bool Catches(pid_t pid, int signal)
 {
-    std::error_code error;
-    const fs::path device = fs::canonical(port, error);
-    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
-        if (fs::read_symlink(fd.path(), error) == device)
-            return true;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("SigCgt:"))
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
     return false;
 }
 
-// A slow start (a loaded machine, a sanitizer build) must not let a disruption come first.
-void WaitUntilItHoldsThePort(const CProgramProcess& program, const std::string& port)
+// A slow start (a loaded machine, a sanitizer build) must not let a disruption come before the
+// command has set its handlers.
+void WaitUntilItCatches(const CProgramProcess& program, int signal)
 {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!HoldsOpen(program.Pid(), port) && std::chrono::steady_clock::now() < deadline)
+    while (!Catches(program.Pid(), signal) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
 }
 
@@ -289,7 +289,7 @@ TEST_F(CliEndToEnd, DisruptionsEndTheCommandAtOnceWithTheirStatus)
         const std::string port = test.simulator.empty() ? dripping.SlavePath() : simulator.SlavePath();
         ASSERT_FALSE(port.empty());
         const auto cli = StartCli(CommandOn(test, port, m_dir.string()));
-        WaitUntilItHoldsThePort(*cli, port);
+        WaitUntilItCatches(*cli, SIGINT);
         std::this_thread::sleep_for(test.after);
         if (test.disruption == kKillSimulator)
             simulator.Kill();
