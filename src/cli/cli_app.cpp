@@ -1,7 +1,9 @@
 #include "cli/cli_app.h"
 
 #include "cli/cli_commands.h"
+#include "cli/cli_help.h"
 #include "cli/cli_language.h"
+#include "cli/cli_version.h"
 #include "settings/user_settings_store.h"
 #include "text/private_exception.h"
 
@@ -11,6 +13,8 @@
 
 namespace {
 
+constexpr const char* kProgram = "z9rcfg-cli";
+
 void AddGlobalOptions(CLI::App& app, CliContext& context)
 {
     app.add_option("--lang", context.strLanguage, "Language of texts and messages")
@@ -19,6 +23,7 @@ void AddGlobalOptions(CLI::App& app, CliContext& context)
         ->check(CLI::ExistingDirectory);
     app.add_flag("--json", context.bJson, "Print data as JSON");
     app.add_option("--trace", context.strTrace, "Append every command and reply, time-stamped, to this file");
+    app.set_version_flag("--version", VersionText(kProgram), "Print the program's version and build, and exit");
 }
 
 // The arguments as a shell would take them back: those with blanks or quotes in single quotes.
@@ -48,30 +53,31 @@ int RunGuarded(CliContext& context, int failureStatus, const std::function<int()
     }
 }
 
+std::unique_ptr<CLI::App> MakeCliApp(CliContext& context, CliAction& action)
+{
+    auto app = std::make_unique<CLI::App>("Configuration of two-channel signal conditioners", kProgram);
+    app->require_subcommand(1);
+    app->fallthrough();
+    AddGlobalOptions(*app, context);
+    AddFileCommands(*app, action);
+    AddEditCommands(*app, action);
+    AddDeviceCommands(*app, action);
+    LocaliseHelp(*app);
+    return app;
+}
+
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     CliContext context{out, err, {}, {}, {}, CommandLine(argc, argv), false};
-    CLI::App app("Configuration of two-channel signal conditioners", "z9rcfg-cli");
-    app.require_subcommand(1);
-    app.fallthrough();
-    AddGlobalOptions(app, context);
+    // Help and usage errors are in the chosen language too, so it is loaded first.
+    ScanLanguageOptions(argc, argv, context);
+    LoadLanguage(context, ChooseLanguage(context, *OpenUserSettings()));
     CliAction action;
-    AddFileCommands(app, action);
-    AddEditCommands(app, action);
-    AddDeviceCommands(app, action);
-
+    const std::unique_ptr<CLI::App> app = MakeCliApp(context, action);
     try {
-        app.parse(argc, argv);
+        app->parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        const int status = app.exit(error, out, err);
-        return status == 0 ? CLI_EXIT_OK : CLI_EXIT_USAGE;
-    }
-
-    try {
-        LoadLanguage(context, ChooseLanguage(context, *OpenUserSettings()));
-    } catch (const CPrivateException& error) {
-        err << error.what() << '\n';
-        return CLI_EXIT_REFUSED;
+        return ReportParseError(*app, error, out, err);
     }
     return action(context);
 }

@@ -6,13 +6,37 @@
 #include "text/resource_database.h"
 #include "text/text_format.h"
 
+#include <algorithm>
+
+namespace {
+
+std::string UpperAscii(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    return text;
+}
+
+// The loader's message with the file, and the line it stopped at where one is known.
+[[noreturn]] void RefuseFile(const std::string& path, std::optional<int> line, const std::string& message)
+{
+    const std::string where = line ? FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_FILE_LINE"),
+                                                   {path, std::to_string(*line)})
+                                   : path;
+    throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_IN_FILE"), {where, message}));
+}
+
+} // namespace
+
 std::unique_ptr<CParBase> CreateSetForModel(const std::string& code)
 {
+    // Codes are upper case; a user may type them either way.
+    const std::string upper = UpperAscii(code);
     CDeviceType registry;
-    const CParBase* prototype = registry.PrototypeForModelCode(code);
+    const CParBase* prototype = registry.PrototypeForModelCode(upper);
     // The registry also takes a device's reply, which may go on after the code; a user names
     // the model by its code alone.
-    if (prototype == nullptr || (code != prototype->ModelCode() && code != prototype->ModelCode() + "-2"))
+    if (prototype == nullptr || (upper != prototype->ModelCode() && upper != prototype->ModelCode() + "-2"))
         throw CPrivateException(
             FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_UNKNOWN_MODEL"), {code}));
     return prototype->Clone();
@@ -20,12 +44,18 @@ std::unique_ptr<CParBase> CreateSetForModel(const std::string& code)
 
 std::unique_ptr<CParBase> OpenConfigFile(const std::string& path)
 {
-    const std::string model = CIniFile::Load(path).GetString("HEAD", "MODEL", "");
+    const CIniFile ini = CIniFile::Load(path);
     CDeviceType registry;
-    const CParBase* prototype = registry.PrototypeForModelCode(model);
+    const CParBase* prototype = registry.PrototypeForModelCode(ini.GetString("HEAD", "MODEL", ""));
     if (prototype == nullptr)
-        ThrowMessage("IDS_MSG_LOAD_PAR_DIF_MODEL");
+        RefuseFile(path, ini.LineOf("HEAD", "MODEL"), g_pResourceDatabase->GetMessageText("IDS_MSG_LOAD_PAR_DIF_MODEL"));
     std::unique_ptr<CParBase> set = prototype->Clone();
-    set->LoadFromFile(path);
+    try {
+        set->LoadFromFile(path);
+    } catch (const CItemLoadFailure& failure) {
+        RefuseFile(path, ini.LineOf("SETTING", ItemKey(failure.m_nId)), failure.Message());
+    } catch (const CPrivateException& error) {
+        RefuseFile(path, std::nullopt, error.Message());
+    }
     return set;
 }

@@ -34,17 +34,6 @@ nlohmann::json FixedNumber(int value)
     return value / 10000.0;
 }
 
-// The unit a row's text carries as "number (unit)"; "" when it carries none.
-std::string UnitTextOf(const CParBase& set, int id)
-{
-    const std::string plain = set.FormatValue(id, set.GetValue(id), false);
-    const std::string withUnit = set.FormatValue(id, set.GetValue(id), true);
-    const std::string opening = plain + " (";
-    if (withUnit.size() <= opening.size() || !withUnit.starts_with(opening) || !withUnit.ends_with(")"))
-        return {};
-    return withUnit.substr(opening.size(), withUnit.size() - opening.size() - 1);
-}
-
 std::string LiveUnitText(const CParBase& set, int id)
 {
     const int channel = (id - kFirstLiveId) / 2;
@@ -63,8 +52,19 @@ nlohmann::json MeasuredValue(const CParBase& set, int id)
     return number ? nlohmann::json(*number) : nlohmann::json(nullptr);
 }
 
-// The ASCII code of a unit text of the loaded language ("mA", "degC", "ohm", "%"); "" for none.
-std::string DeviceUnitCode(const std::string& unitText)
+} // namespace
+
+std::string UnitTextOf(const CParBase& set, int id)
+{
+    const int value = set.GetValue(id);
+    const std::string withUnit = set.FormatValue(id, value, true);
+    const std::size_t opening = withUnit.rfind(" (");
+    if (withUnit == set.FormatValue(id, value, false) || opening == std::string::npos || !withUnit.ends_with(')'))
+        return {};
+    return withUnit.substr(opening + 2, withUnit.size() - opening - 3);
+}
+
+std::string UnitCode(const std::string& unitText)
 {
     if (unitText.empty())
         return {};
@@ -72,10 +72,8 @@ std::string DeviceUnitCode(const std::string& unitText)
         for (std::size_t entry = 0; entry < list.codes.size() && list.codes[entry] != nullptr; ++entry)
             if (g_pResourceDatabase->GetParameterListText(list.pParameter, list.pList, static_cast<int>(entry)) == unitText)
                 return list.codes[entry];
-    return {};
+    return unitText;
 }
-
-} // namespace
 
 nlohmann::json DeviceInfoRowJson(const CParBase& set, int id)
 {
@@ -84,11 +82,11 @@ nlohmann::json DeviceInfoRowJson(const CParBase& set, int id)
                        {"valueText", set.FormatValue(id, set.GetValue(id), true)}};
     if (id >= kFirstLiveId && id <= kLastLiveId) {
         row["value"] = LiveValue(set, id, set.GetValue(id));
-        row["unit"] = DeviceUnitCode(LiveUnitText(set, id));
+        row["unit"] = UnitCode(LiveUnitText(set, id));
         row["percent"] = LiveValue(set, id, set.GetLivePercent(id));
     } else if (id > kLastLiveId && id <= kLastMeasuredId) {
         row["value"] = MeasuredValue(set, id);
-        row["unit"] = DeviceUnitCode(UnitTextOf(set, id));
+        row["unit"] = UnitCode(UnitTextOf(set, id));
     } else if (id == kModelTextId || id == kVersionTextId) {
         row["value"] = set.GetValueText(id);
     }

@@ -42,7 +42,11 @@ CSerialSettings SettingsForPort(const std::string& port)
 {
     CSerialSettings settings;
     if (port.empty()) {
-        settings.LoadFromRegistry(*OpenUserSettings());
+        const std::unique_ptr<IUserSettings> store = OpenUserSettings();
+        // Without a stored port the platform's default would be tried, which is rarely the right one.
+        if (store->GetProfileString("ComSettings", "COMPortName", "").empty())
+            throw CRefusal(g_pResourceDatabase->GetMessageText("IDS_CLI_NO_STORED_PORT"));
+        settings.LoadFromRegistry(*store);
     } else {
         settings.m_strPortName = port;
         settings.m_strDisplayName = port;

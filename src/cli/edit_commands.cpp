@@ -1,6 +1,7 @@
 #include "cli/cli_commands.h"
 
 #include "cli/config_file_io.h"
+#include "cli/setting_values.h"
 #include "platform/file_lock.h"
 #include "table/table_file.h"
 #include "text/number_text.h"
@@ -43,9 +44,9 @@ private:
     CTableFile m_table;
 };
 
-[[noreturn]] void Refuse(const char* key, std::string_view insert)
+[[noreturn]] void Refuse(const char* key, std::string_view insert, std::string_view second = {})
 {
-    throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText(key), {insert}));
+    throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText(key), {insert, second}));
 }
 
 bool IsSavedItem(const CParBase& set, int id)
@@ -71,14 +72,27 @@ std::pair<int, std::string> SplitAssignment(const CParBase& set, const std::stri
     return {id, assignment.substr(equals + 1)};
 }
 
+// Stores one assignment; a list setting takes an entry's text or number. A refusal names the
+// assignment, so that among several the user sees which one failed.
+void Assign(CParBase& set, const std::string& assignment)
+{
+    try {
+        const auto [id, text] = SplitAssignment(set, assignment);
+        if (set.GetEditKind(id) == PAR_KIND_LIST)
+            set.SetValueText(id, std::to_string(ListValueForText(set, id, text)), true);
+        else
+            set.SetValueText(id, text, true);
+    } catch (const CPrivateException& error) {
+        Refuse("IDS_CLI_IN_ASSIGNMENT", assignment, error.Message());
+    }
+}
+
 int SetValues(const std::string& path, const std::vector<std::string>& assignments)
 {
     const CFileLock lock(path);
     const std::unique_ptr<CParBase> set = OpenConfigFile(path);
-    for (const std::string& assignment : assignments) {
-        const auto [id, text] = SplitAssignment(*set, assignment);
-        set->SetValueText(id, text, true);
-    }
+    for (const std::string& assignment : assignments)
+        Assign(*set, assignment);
     set->SaveToFile(path);
     return CLI_EXIT_OK;
 }

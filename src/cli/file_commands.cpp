@@ -2,6 +2,7 @@
 
 #include "cli/config_file_io.h"
 #include "cli/json_text.h"
+#include "cli/setting_values.h"
 #include "cli/table_printer.h"
 #include "model/par_compare.h"
 #include "text/private_exception.h"
@@ -31,18 +32,17 @@ std::vector<int> SavedGroups(const CParBase& set)
 int ShowFile(CliContext& context, const std::string& path, int onlyGroup)
 {
     const std::unique_ptr<CParBase> set = OpenConfigFile(path);
-    CTablePrinter table({g_pResourceDatabase->GetText("IDS_CLI_SECTION"), g_pResourceDatabase->GetText("IDS_CLI_ITEM"),
-                         g_pResourceDatabase->GetText("IDS_CLI_VALUE")});
+    CTablePrinter table({g_pResourceDatabase->GetText("IDS_CLI_ID"), g_pResourceDatabase->GetText("IDS_CLI_SECTION"),
+                         g_pResourceDatabase->GetText("IDS_CLI_ITEM"), g_pResourceDatabase->GetText("IDS_CLI_VALUE")});
     nlohmann::json rows = nlohmann::json::array();
     for (int group : onlyGroup >= 0 ? std::vector<int>{onlyGroup} : SavedGroups(*set)) {
         const std::string section = SectionName(group);
         for (int index = 0; index < set->GetItemCount(group); ++index) {
             const int id = set->GetItemId(group, index);
-            const std::string caption = set->GetItemCaption(id);
-            const std::string value = set->FormatValue(id, set->GetValue(id), true);
-            table.AddRow({section, caption, value});
-            rows.push_back({{"group", group}, {"section", section}, {"id", id}, {"caption", caption},
-                            {"value", value}, {"stored", set->GetValueText(id)}});
+            // The id is the key set takes; headings have none.
+            const std::string key = id < PAR_FIRST_HEADING_ID ? ItemKey(id) : std::string();
+            table.AddRow({key, section, set->GetItemCaption(id), set->FormatValue(id, set->GetValue(id), true)});
+            rows.push_back(SettingRowJson(*set, group, id));
         }
     }
     if (context.bJson)

@@ -5,7 +5,7 @@
 #include <vector>
 
 // Prints rows as columns aligned by their width on a terminal, so that
-// Japanese texts (two cells per character) line up too. Cells may hold text from outside
+// Japanese texts (two cells per character) line up too; no line ends in blanks. Cells may hold text from outside
 // (a device's replies): they are printed as UTF-8 with their control characters escaped.
 class CTablePrinter {
 public:

@@ -18,13 +18,7 @@ bool IsTerminator(const PAR_ITEM& row) { return row.strCaptionKey.empty(); }
 
 void OpenChoiceEditor(const CParBase& set, int id, CParEdit& edit, IParEditors& editors)
 {
-    std::vector<std::string> entries;
-    for (int i = 0; i < kMaxListEntries; ++i) {
-        std::string text = set.FormatValue(id, i, false);
-        if (text.empty())
-            break;
-        entries.push_back(std::move(text));
-    }
+    const std::vector<std::string> entries = ListEntryTexts(set, id);
     int selected = entries.empty() ? -1 : 0;
     const std::string current = set.FormatValue(id, set.GetValue(id), true);
     for (int i = 0; i < static_cast<int>(entries.size()); ++i)
@@ -39,6 +33,18 @@ void OpenChoiceEditor(const CParBase& set, int id, CParEdit& edit, IParEditors& 
 }
 
 } // namespace
+
+std::vector<std::string> ListEntryTexts(const CParBase& set, int id)
+{
+    std::vector<std::string> entries;
+    for (int i = 0; i < kMaxListEntries; ++i) {
+        std::string text = set.FormatValue(id, i, false);
+        if (text.empty())
+            break;
+        entries.push_back(std::move(text));
+    }
+    return entries;
+}
 
 std::string ItemKey(int id)
 {

@@ -156,3 +156,7 @@ protected:
 
 // The configuration file's item keys: "P" and the decimal id.
 std::string ItemKey(int id);
+
+// The entries a list setting offers, in value order (value i shows entry i), as its
+// drop-down shows them.
+std::vector<std::string> ListEntryTexts(const CParBase& set, int id);

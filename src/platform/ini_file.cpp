@@ -62,7 +62,11 @@ CIniFile CIniFile::Parse(std::string_view text)
 
     CIniFile ini;
     CSection* pCurrent = nullptr;
+    int lineNumber = 1;
+    std::size_t counted = 0;  // line breaks before here are in lineNumber
     for (std::size_t pos = 0; pos < text.size();) {
+        lineNumber += static_cast<int>(std::count(text.begin() + counted, text.begin() + pos, '\n'));
+        counted = pos;
         const std::string_view line = Trim(NextLine(text, pos));
         if (line.empty() || line.front() == ';')
             continue;
@@ -76,9 +80,10 @@ CIniFile CIniFile::Parse(std::string_view text)
             continue;  // lines before the first section belong to none
         const auto equals = line.find('=');
         if (equals == std::string_view::npos)
-            pCurrent->Append(std::string(line), std::nullopt);
+            pCurrent->Append(std::string(line), std::nullopt, lineNumber);
         else
-            pCurrent->Append(std::string(Trim(line.substr(0, equals))), std::string(Trim(line.substr(equals + 1))));
+            pCurrent->Append(std::string(Trim(line.substr(0, equals))), std::string(Trim(line.substr(equals + 1))),
+                             lineNumber);
     }
     return ini;
 }
@@ -89,10 +94,10 @@ const CIniFile::CEntry* CIniFile::CSection::Find(std::string_view key) const
     return it == firstEntry.end() ? nullptr : &entries[it->second];
 }
 
-void CIniFile::CSection::Append(std::string key, std::optional<std::string> value)
+void CIniFile::CSection::Append(std::string key, std::optional<std::string> value, std::optional<int> line)
 {
     firstEntry.try_emplace(LowerKey(key), entries.size());
-    entries.push_back({std::move(key), std::move(value)});
+    entries.push_back({std::move(key), std::move(value), line});
 }
 
 const CIniFile::CSection* CIniFile::FindSection(std::string_view name) const
@@ -109,11 +114,22 @@ CIniFile::CSection& CIniFile::SectionForWriting(std::string_view name)
     return it != m_sections.end() ? *it : m_sections.emplace_back(CSection{std::string(name), {}, {}});
 }
 
-std::optional<std::string> CIniFile::Find(std::string_view section, std::string_view key) const
+const CIniFile::CEntry* CIniFile::FindEntry(std::string_view section, std::string_view key) const
 {
     const CSection* pSection = FindSection(section);
-    const CEntry* pEntry = pSection ? pSection->Find(key) : nullptr;
+    return pSection ? pSection->Find(key) : nullptr;
+}
+
+std::optional<std::string> CIniFile::Find(std::string_view section, std::string_view key) const
+{
+    const CEntry* pEntry = FindEntry(section, key);
     return pEntry ? pEntry->value : std::nullopt;
+}
+
+std::optional<int> CIniFile::LineOf(std::string_view section, std::string_view key) const
+{
+    const CEntry* pEntry = FindEntry(section, key);
+    return pEntry ? pEntry->line : std::nullopt;
 }
 
 std::string CIniFile::GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const

@@ -20,6 +20,8 @@ public:
     // The value of the first matching key in the first matching section; nothing when absent.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
     std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    // The line (from 1) of the file the matching key came from; nothing when absent or set in memory.
+    std::optional<int> LineOf(std::string_view section, std::string_view key) const;
 
     // Replaces the first matching key's value, or appends the key (and the section) at the end.
     void SetString(std::string_view section, std::string_view key, std::string_view value);
@@ -36,6 +38,7 @@ private:
     struct CEntry {
         std::string strKey;
         std::optional<std::string> value;  // a line without "=" names a key without a value
+        std::optional<int> line;            // where Parse found it
     };
     struct CSection {
         std::string strName;
@@ -43,10 +46,11 @@ private:
         std::unordered_map<std::string, std::size_t> firstEntry;  // lower-case key → its first entry
 
         const CEntry* Find(std::string_view key) const;
-        void Append(std::string key, std::optional<std::string> value);
+        void Append(std::string key, std::optional<std::string> value, std::optional<int> line = std::nullopt);
     };
 
     const CSection* FindSection(std::string_view name) const;
+    const CEntry* FindEntry(std::string_view section, std::string_view key) const;
     CSection& SectionForWriting(std::string_view name);
 
     std::vector<CSection> m_sections;

@@ -58,14 +58,19 @@ std::string ExecutableDirectory()
 }
 #endif
 
-std::string LanguageDirectory(const std::string& programDirectory)
+std::vector<std::string> LanguageDirectoryCandidates(const std::string& programDirectory)
 {
     const std::filesystem::path beside(programDirectory);
-    const std::filesystem::path installed = (beside / ".." / "share" / "z9rcfg").lexically_normal();
+    return {programDirectory, (beside / ".." / "share" / "z9rcfg").lexically_normal().string()};
+}
+
+std::string LanguageDirectory(const std::string& programDirectory)
+{
+    const std::vector<std::string> candidates = LanguageDirectoryCandidates(programDirectory);
     std::error_code error;
-    if (!std::filesystem::exists(beside / "English.lng", error) &&
-        std::filesystem::exists(installed / "English.lng", error))
-        return installed.string();
+    if (!std::filesystem::exists(std::filesystem::path(candidates[0]) / "English.lng", error) &&
+        std::filesystem::exists(std::filesystem::path(candidates[1]) / "English.lng", error))
+        return candidates[1];
     return programDirectory;
 }
 
@@ -83,8 +88,18 @@ void CResourceDatabase::Create()
 
 void CResourceDatabase::Load(const std::string& fileName)
 {
+    LoadChecked(fileName, [&] { m_xml.Load((std::filesystem::path(Directory()) / fileName).string()); });
+}
+
+void CResourceDatabase::LoadText(std::string_view xml, const std::string& name)
+{
+    LoadChecked(name, [&] { m_xml.LoadText(xml); });
+}
+
+void CResourceDatabase::LoadChecked(const std::string& fileName, const std::function<void()>& load)
+{
     try {
-        m_xml.Load((std::filesystem::path(Directory()) / fileName).string());
+        load();
         if (GetNodeText("/root/application") != "Z9RCFG" || GetNodeText("/root/filetype") != "language" ||
             GetLanguageName().empty())
             throw CPrivateException("Illegal format");

@@ -28,6 +28,8 @@ public:
     void Create();
     // Loads and validates fileName (a bare name) from Directory(); throws the wrapped message.
     void Load(const std::string& fileName);
+    // Loads and validates a language file held in memory, called name in messages.
+    void LoadText(std::string_view xml, const std::string& name);
 
     std::string GetNodeText(const std::string& xpath) const;
     std::string GetText(std::string_view key) const;
@@ -40,6 +42,8 @@ public:
     void ApplyGuiTexts(int dialogId, IGuiTextTarget& window) const;
 
 private:
+    void LoadChecked(const std::string& name, const std::function<void()>& load);
+
     CXmlReaderWriter m_xml;
     mutable std::string m_strDirectory;
 };

@@ -39,8 +39,13 @@ void CXmlReaderWriter::Load(const std::string& path)
     const std::optional<std::string> text = ReadRegularFile(path, kMaxLanguageFileBytes);
     if (!text)
         throw CPrivateException(kLoadFailed);
+    LoadText(*text);
+}
+
+void CXmlReaderWriter::LoadText(std::string_view text)
+{
     auto document = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result result = document->load_buffer(text->data(), text->size());
+    const pugi::xml_parse_result result = document->load_buffer(text.data(), text.size());
     if (!result || !document->document_element())
         throw CPrivateException(kLoadFailed);
     m_pDocument = std::move(document);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace pugi { class xml_document; }
 
@@ -18,6 +19,8 @@ public:
     // Holds the file's document on success; throws "CXmlReaderWriter::Load failed" otherwise,
     // or the refusal of ReadRegularFile (kMaxLanguageFileBytes), keeping the previous document.
     void Load(const std::string& path);
+    // The same for a document held in memory.
+    void LoadText(std::string_view text);
     // Text of the first node the expression selects, relative to the root element;
     // throws CPrivateException when there is no document, no match or a bad expression.
     std::string SelectText(const std::string& xpath) const;

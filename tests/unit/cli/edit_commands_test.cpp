@@ -37,15 +37,45 @@ TEST_F(CliEditCommands, SetStoresCheckedValuesInOrder)
     const CliRun run = RunTool({"set", m_cfg, "1=2.5", "P23003=1", "p8=3"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string text = ReadFileText(m_cfg);
-    for (const char* line : {"\r\nP1=2.50\r\n", "\r\nP23003=1\r\n", "\r\nP8=3\r\n"})
+    for (const char* line : {"\r\nP1=2.50\r\n", "\r\nP23003=0\r\n", "\r\nP8=3\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(CliEditCommands, ListSettingsTakeAnEntrysTextOrItsNumber)
+{
+    struct Case {
+        const char* lang;
+        const char* assignment;
+        const char* stored;  // the file's line
+    };
+    const Case cases[] = {
+        {"en", "P23003=4", "P23003=3"},                  // the number the entry shows
+        {"en", "P23003=4 (brightest)", "P23003=3"},      // the entry as shown
+        {"ja", "P23003=4 (最も明るい)", "P23003=3"},
+        {"en", "P23003=2", "P23003=1"},
+        {"en", "P0=DC voltage -10 to 10 V", "P0=2"},
+        {"en", "p0= dc voltage -1000 to 1000 mv ", "P0=1"},  // blanks and ASCII case do not matter
+        {"ja", "P0=直流電圧 -10 ～ 10 V", "P0=2"},
+        {"en", "P0=1", "P0=1"},                          // without shown numbers: the position
+        {"en", "P5=0.000", "P5=3"},
+        {"en", "P5=1", "P5=1"},
+        {"en", "P6=kgf/cm²", "P6=31"},
+        {"en", "P23000=Ch2 input (%)", "P23000=6"},
+        {"en", "P1000=DC voltage -5 to 5 V", "P1000=1"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunTool({"--lang", c.lang, "set", m_cfg, c.assignment});
+        ASSERT_EQ(run.status, 0) << c.assignment << ": " << run.err;
+        EXPECT_NE(ReadFileText(m_cfg).find(std::string("\r\n") + c.stored + "\r\n"), std::string::npos)
+            << c.assignment;
+    }
 }
 
 TEST_F(CliEditCommands, AnyRefusalLeavesTheFileUnchanged)
 {
     const std::string before = ReadFileText(m_cfg);
     const std::pair<const char*, std::string> cases[] = {
-        {"2=abc", g_pResourceDatabase->GetMessageText("IDS_ERROR_INVALID_INPUT_VALUE")},
+        {"2=abc", "2=abc: " + g_pResourceDatabase->GetMessageText("IDS_ERROR_INVALID_INPUT_VALUE")},
         {"65000=1", "65000"},
         {"60000=1", "60000"},
         {"x=1", "\"x\""},
@@ -55,26 +85,32 @@ TEST_F(CliEditCommands, AnyRefusalLeavesTheFileUnchanged)
         const CliRun run = RunTool({"--lang", "en", "set", m_cfg, "1=2.5", assignment});
         EXPECT_EQ(run.status, 4) << assignment;
         EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(assignment), std::string::npos) << run.err;
         EXPECT_EQ(ReadFileText(m_cfg), before) << assignment;
     }
 }
 
-TEST_F(CliEditCommands, ListNumbersWithoutAnEntryAreRefusedWithTheRange)
+TEST_F(CliEditCommands, ListValuesWithoutAnEntryAreRefusedWithTheValidOnes)
 {
     const std::string before = ReadFileText(m_cfg);
     const auto list = [](const char* parameter, const char* name, int index) {
         return g_pResourceDatabase->GetParameterListText(parameter, name, index);
     };
     const std::pair<const char*, std::string> cases[] = {
-        {"P23003=9", list("BRIGHTNESS", "level", 0) + ") to 3 (" + list("BRIGHTNESS", "level", 3)},
-        {"P5=9", list("SCALING", "decimal", 0) + ") to 5 (" + list("SCALING", "decimal", 5)},
-        {"P23000=99", list("DISPLAY", "item", 0) + ") to 7 (" + list("DISPLAY", "item", 7)},
-        {"P6=999", list("SCALING", "unit", 0) + ") to 67 (" + list("SCALING", "unit", 67)},
+        {"P23003=9", "P23003=9: 9 is not an entry of the list \"Brightness\". Give the text or the number of one of: " +
+                         list("BRIGHTNESS", "level", 0) + "; 2; 3; " + list("BRIGHTNESS", "level", 3) + "."},
+        {"P23003=0", "0 is not an entry"},  // this list shows 1 to 4
+        {"P5=9", "0: 0; 1: 0.0; 2: 0.00; 3: 0.000; 4: 0.0000; 5: 0.00000."},
+        {"P23000=99", "0: " + list("DISPLAY", "item", 0) + "; "},
+        {"P6=999", "67: " + list("SCALING", "unit", 67) + "."},
         {"P23003=2147483647", "2147483647 is not an entry"},
+        {"P0=-1", "-1 is not an entry"},
+        {"P0=DC current", "DC current is not an entry"},
     };
     for (const auto& [assignment, expected] : cases) {
         const CliRun run = RunTool({"--lang", "en", "set", m_cfg, assignment});
         EXPECT_EQ(run.status, 4) << assignment;
+        EXPECT_TRUE(run.err.starts_with(std::string(assignment) + ": ")) << run.err;
         EXPECT_NE(run.err.find(expected), std::string::npos) << assignment << ": " << run.err;
         EXPECT_EQ(ReadFileText(m_cfg), before) << assignment;
     }

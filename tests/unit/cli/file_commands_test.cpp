@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -91,7 +92,7 @@ TEST_F(CliFileCommands, ShowListsEveryRowInBothLanguages)
     }
 }
 
-TEST_F(CliFileCommands, ShowJsonParsesWithStoredTexts)
+TEST_F(CliFileCommands, ShowJsonHasNumbersUnitsAndCodes)
 {
     const fs::path file = m_dir / "f.cfg";
     ASSERT_EQ(RunTool({"new", "Z9RXV", "--output", file.string()}).status, 0);
@@ -100,8 +101,123 @@ TEST_F(CliFileCommands, ShowJsonParsesWithStoredTexts)
     const auto json = nlohmann::json::parse(run.out);
     EXPECT_EQ(json["model"], "Z9RXV");
     EXPECT_EQ(json["rows"].size(), 2u * 19 + 6 + 2u * 225);
-    EXPECT_EQ(json["rows"][2]["id"], 1);
-    EXPECT_EQ(json["rows"][2]["stored"], "4.00");
+    std::map<std::string, nlohmann::json> byId;
+    for (const auto& row : json["rows"])
+        if (!row["id"].is_null())
+            byId[row["id"].get<std::string>()] = row;
+    const std::tuple<const char*, nlohmann::json, nlohmann::json, nlohmann::json> cases[] = {
+        // id, value, unit, index (null: not a list)
+        {"P1", 4.0, "mA", nullptr},      {"P1001", 4.0, "mA", nullptr}, {"P4", 10000, nullptr, nullptr},
+        {"P10000", 0.0, "%", nullptr},   {"P23004", 10, "s", nullptr},  {"P23003", 4, nullptr, 3},
+        {"P0", 0, nullptr, 0},           {"P5", 2, nullptr, 2},         {"P7", "", nullptr, nullptr},
+    };
+    for (const auto& [id, value, unit, index] : cases) {
+        ASSERT_TRUE(byId.contains(id)) << id;
+        const nlohmann::json& row = byId[id];
+        EXPECT_EQ(row["value"], value) << row;
+        EXPECT_EQ(row["value"].is_number(), value.is_number()) << row;
+        EXPECT_EQ(row["unit"], unit) << row;
+        EXPECT_EQ(row.value("index", nlohmann::json()), index) << row;
+    }
+    EXPECT_EQ(byId["P1"]["stored"], "4.00");
+    EXPECT_EQ(json["rows"][0]["kind"], "heading");
+    EXPECT_TRUE(json["rows"][0]["id"].is_null());
+}
+
+// Drops the localised fields: what is left must not depend on the language.
+nlohmann::json WithoutLabels(const nlohmann::json& value)
+{
+    if (value.is_array()) {
+        nlohmann::json array = nlohmann::json::array();
+        for (const auto& element : value)
+            array.push_back(WithoutLabels(element));
+        return array;
+    }
+    if (!value.is_object())
+        return value;
+    nlohmann::json object = nlohmann::json::object();
+    for (const auto& [key, element] : value.items())
+        if (!key.ends_with("Label") && !key.ends_with("Text"))
+            object[key] = WithoutLabels(element);
+    return object;
+}
+
+TEST_F(CliFileCommands, ShowJsonIsTheSameInBothLanguagesButItsLabels)
+{
+    for (const char* model : {"Z9RXV", "Z9RXT-2", "Z9RXR", "Z9RXM", "Z9RXS-2"}) {
+        const fs::path file = m_dir / (std::string(model) + ".cfg");
+        ASSERT_EQ(RunTool({"new", model, "--output", file.string()}).status, 0);
+        const CliRun english = RunTool({"--lang", "en", "--json", "show", file.string()});
+        const CliRun japanese = RunTool({"--lang", "ja", "--json", "show", file.string()});
+        ASSERT_EQ(english.status, 0) << english.err;
+        ASSERT_EQ(japanese.status, 0) << japanese.err;
+        EXPECT_NE(english.out, japanese.out) << model;
+        EXPECT_EQ(WithoutLabels(nlohmann::json::parse(english.out)), WithoutLabels(nlohmann::json::parse(japanese.out)))
+            << model;
+    }
+}
+
+TEST_F(CliFileCommands, ShowPrintsEachSettingsIdWithoutTrailingBlanks)
+{
+    const fs::path file = m_dir / "f.cfg";
+    ASSERT_EQ(RunTool({"new", "Z9RXT", "--output", file.string()}).status, 0);
+    const auto json = nlohmann::json::parse(RunTool({"--json", "show", file.string()}).out);
+    for (const char* lang : {"en", "ja"}) {
+        const CliRun run = RunTool({"--lang", lang, "show", file.string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::istringstream lines(run.out);
+        std::string line;
+        std::getline(lines, line);  // the header
+        for (const auto& row : json["rows"]) {
+            ASSERT_TRUE(std::getline(lines, line));
+            EXPECT_FALSE(line.ends_with(' ')) << '"' << line << '"';
+            const std::string id = row["id"].is_null() ? "" : row["id"].get<std::string>();
+            EXPECT_EQ(line.substr(0, line.find(' ')), id) << line;
+        }
+    }
+}
+
+TEST_F(CliFileCommands, ModelCodesIgnoreCase)
+{
+    for (const char* code : {"z9rxv", "Z9rXt-2", "z9rxs-2"}) {
+        const fs::path file = m_dir / "c.cfg";
+        const CliRun run = RunTool({"new", code, "--output", file.string()});
+        EXPECT_EQ(run.status, 0) << code << ": " << run.err;
+        EXPECT_EQ(RunTool({"show", file.string()}).status, 0) << code;
+    }
+}
+
+TEST_F(CliFileCommands, ABadFileIsNamedWithTheLineThatDoesNotLoad)
+{
+    g_pResourceDatabase->Load("English.lng");
+    const fs::path file = m_dir / "f.cfg";
+    ASSERT_EQ(RunTool({"new", "Z9RXV", "--output", file.string()}).status, 0);
+    std::string text = ReadFileText(file);
+    const auto lineOf = [&](const std::string& key) {
+        return 1 + std::count(text.begin(), text.begin() + static_cast<long>(text.find("\n" + key) + 1), '\n');
+    };
+    const std::string original = text;
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* key;  // the line named; "" for none
+    };
+    const Case cases[] = {
+        {"\nP1=4.00\r", "\nP1=abc\r", "P1="},
+        {"\nP23003=3\r", "\nP23003=9\r", "P23003="},
+        {"MODEL=Z9RXV", "MODEL=Z9RQ", "MODEL="},
+        {"\nP2=20.00\r\n", "\n", ""},  // a missing row has no line
+    };
+    for (const Case& c : cases) {
+        text = original;
+        text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        const CliRun run = RunTool({"--lang", "en", "show", file.string()});
+        EXPECT_EQ(run.status, 4) << c.to;
+        const std::string where =
+            *c.key ? file.string() + ", line " + std::to_string(lineOf(c.key)) + ": " : file.string() + ": ";
+        EXPECT_TRUE(run.err.starts_with(where)) << where << " | " << run.err;
+    }
 }
 
 TEST_F(CliFileCommands, ShowRefusesWhatIsNoRegularFileAndFilesPastTheLimit)
@@ -141,7 +257,7 @@ TEST_F(CliFileCommands, JsonTakesALatin1LanguageFile)
     const auto json = nlohmann::json::parse(run.out);
     bool found = false;
     for (const auto& row : json["rows"])
-        found = found || row["caption"] == "Luminosit\u00e9";
+        found = found || row["captionLabel"] == "Luminosit\u00e9";
     EXPECT_TRUE(found);
 }
 
@@ -152,7 +268,7 @@ TEST_F(CliFileCommands, RefusalsAndUsageErrorsHaveTheirStatus)
     const fs::path bad = m_dir / "bad.cfg";
     std::ofstream(bad) << "[HEAD]\r\nMODEL=Z9RXQ\r\n";
 
-    for (const char* code : {"Z9RXQ", "Z9RXV-2-2", "Z9RXV-22", "Z9RXT ", "Z9RXV extra", "z9rxv", ""}) {
+    for (const char* code : {"Z9RXQ", "Z9RXV-2-2", "Z9RXV-22", "Z9RXT ", "Z9RXV extra", "z9rxq", ""}) {
         const CliRun unknownModel = RunTool({"--lang", "en", "new", code, "--output", (m_dir / "x.cfg").string()});
         EXPECT_EQ(unknownModel.status, 4) << code;
         EXPECT_EQ(unknownModel.err,
@@ -162,7 +278,7 @@ TEST_F(CliFileCommands, RefusalsAndUsageErrorsHaveTheirStatus)
 
     const CliRun badFile = RunTool({"--lang", "en", "show", bad.string()});
     EXPECT_EQ(badFile.status, 4);
-    EXPECT_EQ(badFile.err, differentModel + "\n");
+    EXPECT_EQ(badFile.err, bad.string() + ", line 2: " + differentModel + "\n");
 
     EXPECT_EQ(RunTool({"show"}).status, 2);
     EXPECT_EQ(RunTool({"frobnicate"}).status, 2);

@@ -102,6 +102,24 @@ TEST_F(IniFileTest, LooksUpLikeThePrivateProfileFunctions)
     EXPECT_EQ(ini.GetString("SETTING", "P5", "\r"), "\r");
 }
 
+TEST_F(IniFileTest, TellsTheLineEachKeyCameFrom)
+{
+    CIniFile ini = CIniFile::Parse(kSample);
+    const std::pair<LookupCase, std::optional<int>> cases[] = {
+        {{"SETTING", "P1", {}}, 4},  // CR LF counts as one line break
+        {{"SETTING", "NoEquals", {}}, 8},
+        {{"SETTING", "P4", {}}, 9},
+        {{"head", "model", {}}, 11},  // LF alone too
+        {{"SETTING", "P9", {}}, std::nullopt},
+        {{"ABSENT", "P1", {}}, std::nullopt},
+    };
+    for (const auto& [c, line] : cases)
+        EXPECT_EQ(ini.LineOf(c.section, c.key), line) << c.section << "/" << c.key;
+    ini.SetString("SETTING", "P7", "set in memory");
+    EXPECT_EQ(ini.LineOf("SETTING", "P7"), std::nullopt);
+    EXPECT_EQ(CIniFile::Parse("\xEF\xBB\xBF[A]\r\n\r\n\r\nK=1").LineOf("A", "K"), 4);
+}
+
 TEST_F(IniFileTest, WritesKeyEqualsValueWithCrLfInInsertionOrder)
 {
     CIniFile ini;
