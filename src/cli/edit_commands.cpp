@@ -105,17 +105,50 @@ int TableGroup(const CParBase& set, int channel)
     return group;
 }
 
-int ExportTable(const std::string& path, int channel, const std::string& output)
+// "-" writes the table to the standard output, for a pipe.
+int ExportTable(CliContext& context, const std::string& path, int channel, const std::string& output)
 {
     const std::unique_ptr<CParBase> set = OpenConfigFile(path);
     const int group = TableGroup(*set, channel);
     CTableExchange exchange(nullptr);
     set->RunGroupCommand(nullptr, group, 0);
-    exchange.Table().Write(output);
+    if (output == "-")
+        context.out << exchange.Table().Text() << std::flush;
+    else
+        exchange.Table().Write(output);
     return CLI_EXIT_OK;
 }
 
-int ImportTable(const std::string& path, int channel, const std::string& input)
+const char* SkipReasonKey(CTableFile::SkipReason reason)
+{
+    switch (reason) {
+    case CTableFile::SkipReason::BeforeTable:
+        return "IDS_CLI_SKIP_BEFORE_TABLE";
+    case CTableFile::SkipReason::NoComma:
+        return "IDS_CLI_SKIP_NO_COMMA";
+    case CTableFile::SkipReason::NotANumber:
+        return "IDS_CLI_SKIP_NOT_A_NUMBER";
+    default:
+        return "IDS_CLI_SKIP_AFTER_TABLE";
+    }
+}
+
+// The lines the reader passed over and why; nothing when it read every line.
+void ReportSkippedLines(CliContext& context, const std::string& input, const CTableFile& table)
+{
+    if (table.Skipped.empty())
+        return;
+    context.out << FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_TABLE_SKIPPED"),
+                                 {input, std::to_string(table.Skipped.size())})
+                << '\n';
+    for (const CTableFile::CSkippedLine& skipped : table.Skipped)
+        context.out << FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_TABLE_SKIPPED_LINE"),
+                                     {std::to_string(skipped.nLine),
+                                      g_pResourceDatabase->GetMessageText(SkipReasonKey(skipped.reason))})
+                    << '\n';
+}
+
+int ImportTable(CliContext& context, const std::string& path, int channel, const std::string& input)
 {
     const CFileLock lock(path);
     const std::unique_ptr<CParBase> set = OpenConfigFile(path);
@@ -127,6 +160,7 @@ int ImportTable(const std::string& path, int channel, const std::string& input)
         set->RunGroupCommand(nullptr, group, 0);
     }
     set->SaveToFile(path);
+    ReportSkippedLines(context, input, table);
     return CLI_EXIT_OK;
 }
 
@@ -144,10 +178,10 @@ void AddTableCommands(CLI::App& app, CliAction& chosen)
     CLI::App* exportCommand = table->add_subcommand("export", "Write a channel's table to a text file");
     exportCommand->add_option("FILE", args->strConfig, "Configuration file")->required()->check(CLI::ExistingFile);
     exportCommand->add_option("--channel", args->nChannel, "Channel 1 or 2")->required()->check(CLI::IsMember({1, 2}));
-    exportCommand->add_option("--output,-o", args->strTable, "Table text file to write")->required();
+    exportCommand->add_option("--output,-o", args->strTable, "Table text file to write, or - for the standard output")->required();
     exportCommand->callback([&chosen, args] {
         chosen = [args](CliContext& context) {
-            return RunGuarded(context, CLI_EXIT_REFUSED, [&] { return ExportTable(args->strConfig, args->nChannel, args->strTable); });
+            return RunGuarded(context, CLI_EXIT_REFUSED, [&] { return ExportTable(context, args->strConfig, args->nChannel, args->strTable); });
         };
     });
     CLI::App* importCommand = table->add_subcommand("import", "Replace a channel's table by a text file's");
@@ -156,7 +190,7 @@ void AddTableCommands(CLI::App& app, CliAction& chosen)
     importCommand->add_option("TABLE", args->strTable, "Table text file to read")->required();
     importCommand->callback([&chosen, args] {
         chosen = [args](CliContext& context) {
-            return RunGuarded(context, CLI_EXIT_REFUSED, [&] { return ImportTable(args->strConfig, args->nChannel, args->strTable); });
+            return RunGuarded(context, CLI_EXIT_REFUSED, [&] { return ImportTable(context, args->strConfig, args->nChannel, args->strTable); });
         };
     });
 }

@@ -19,6 +19,15 @@ std::string_view WithoutLeadingBlanks(std::string_view line)
     return first == std::string_view::npos ? std::string_view() : line.substr(first);
 }
 
+// What a line of the file says: "" for blank lines and comments ("/" first).
+std::string_view Content(std::string& raw)
+{
+    if (!raw.empty() && raw.back() == '\r')
+        raw.pop_back();
+    const std::string_view line = WithoutLeadingBlanks(raw);
+    return line.starts_with('/') ? std::string_view() : line;
+}
+
 // A line's percent value × 100, i.e. fixed-point units; nothing when it does not parse.
 std::optional<int> ParsePercent(std::string_view text)
 {
@@ -45,34 +54,40 @@ void CTableFile::Read(const std::string& path)
 {
     X.clear();
     Y.clear();
+    Skipped.clear();
     const std::optional<std::string> text = ReadRegularFile(path, kMaxTableFileBytes);
     if (!text)
         ThrowMessage("IDS_TFE_MSG01");
     std::istringstream file(*text);
     bool inTable = false;
     std::string raw;
-    while (std::getline(file, raw)) {
-        if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
-        const std::string_view line = WithoutLeadingBlanks(raw);
-        if (line.empty() || line.front() == '/')
+    for (int number = 1; std::getline(file, raw); ++number) {
+        const std::string_view line = Content(raw);
+        if (line.empty())
             continue;
         if (!inTable) {
             inTable = line.front() == '{';
+            if (!inTable)
+                Skipped.push_back({number, SkipReason::BeforeTable});
             continue;
         }
         if (line.front() == '}') {
             if (X.size() < kMinPoints)
                 ThrowMessage("IDS_TFE_MSG03");
+            SkipRest(file, number);
             return;
         }
         const std::size_t comma = line.find(',');
-        if (comma == std::string_view::npos)
+        if (comma == std::string_view::npos) {
+            Skipped.push_back({number, SkipReason::NoComma});
             continue;
+        }
         const std::optional<int> x = ParsePercent(line.substr(0, comma));
         const std::optional<int> y = ParsePercent(line.substr(comma + 1));
-        if (!x || !y)
+        if (!x || !y) {
+            Skipped.push_back({number, SkipReason::NotANumber});
             continue;
+        }
         if (X.size() == kMaxPoints)
             ThrowMessage("IDS_TFE_MSG04");
         const long long xFixed = *x * 100LL;
@@ -85,14 +100,28 @@ void CTableFile::Read(const std::string& path)
     ThrowMessage("IDS_TFE_MSG03");
 }
 
-void CTableFile::Write(const std::string& path) const
+void CTableFile::SkipRest(std::istream& file, int number)
+{
+    std::string raw;
+    while (std::getline(file, raw)) {
+        ++number;
+        if (!Content(raw).empty())
+            Skipped.push_back({number, SkipReason::AfterTable});
+    }
+}
+
+std::string CTableFile::Text() const
 {
     std::string text = "{\r\n";
     for (std::size_t i = 0; i < X.size() && i < Y.size(); ++i)
         text += FormatPoint(X[i]) + ", " + FormatPoint(Y[i]) + "\r\n";
-    text += "}\r\n";
+    return text + "}\r\n";
+}
+
+void CTableFile::Write(const std::string& path) const
+{
     try {
-        WriteFileAtomically(path, text);
+        WriteFileAtomically(path, Text());
     } catch (const CFileWriteError& error) {
         const char* key = error.Writing() ? "IDS_TFE_MSG02" : "IDS_TFE_MSG01";
         throw CPrivateException(g_pResourceDatabase->GetMessageText(key) + "\n" + error.what());

@@ -26,7 +26,11 @@ std::string Message(const std::string& lang, const char* key, std::initializer_l
     return FormatInserts(db.GetMessageText(key), inserts);
 }
 
+#ifdef _WIN32
+const std::string kCommands = "new, show, set, table, ports, identify, read, upload, download, compare, monitor";
+#else
 const std::string kCommands = "new, show, set, table, simulate, ports, identify, read, upload, download, compare, monitor";
+#endif
 
 TEST(CliDiscovery, AnUnknownCommandIsNamedWithTheClosestOne)
 {
@@ -136,7 +140,7 @@ TEST(CliDiscovery, BothLanguageFilesHoldEveryHelpText)
 TEST(CliDiscovery, EveryCommandsHelpIsInTheLanguageAndShowsAnExample)
 {
     const auto commands = AllCommands();
-    ASSERT_GE(commands.size(), 14u);
+    ASSERT_GE(commands.size(), 14u);  // 15 where simulate exists
     for (const char* lang : {"en", "ja"}) {
         CResourceDatabase db;
         db.SetDirectory(Z9_LANG_DIR);

@@ -144,6 +144,47 @@ TEST_F(CliEditCommands, TableExportAndImportRoundTrip)
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
+TEST_F(CliEditCommands, TableExportToDashWritesTheStandardOutput)
+{
+    const CliRun run = RunTool({"table", "export", m_cfg, "--channel", "2", "-o", "-"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "{\r\n-5.00, -5.00\r\n105.00, 105.00\r\n}\r\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(fs::exists("-"));
+}
+
+TEST_F(CliEditCommands, TableImportSaysWhichLinesItSkippedAndWhy)
+{
+    const std::string table = (m_dir / "t.txt").string();
+    std::ofstream(table, std::ios::binary) << "exported curve\r\n{\r\n0, 0\r\n50 60\r\n// note\r\n"
+                                              "x, 1\r\n100, 100\r\n}\r\n\r\ntrailer\r\n";
+    struct Case {
+        const char* lang;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"en", {table + ": 4 lines were skipped:", "  line 1: text before the opening {",
+                "  line 4: no comma between X and Y", "  line 6: X or Y is not a number",
+                "  line 10: text after the closing }"}},
+        {"ja", {table + ": 4 行を読み飛ばしました:", "  1 行目: 先頭の { より前の文字",
+                "  4 行目: X と Y の間にコンマがありません", "  6 行目: X または Y が数値ではありません",
+                "  10 行目: 末尾の } より後の文字"}},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunTool({"--lang", c.lang, "table", "import", m_cfg, "--channel", "1", table});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::string expected;
+        for (const std::string& line : c.lines)
+            expected += line + "\n";
+        EXPECT_EQ(run.out, expected);
+    }
+    EXPECT_NE(ReadFileText(m_cfg).find("\r\nP20001=2\r\n"), std::string::npos);
+    std::ofstream(table, std::ios::binary | std::ios::trunc) << "{\n0, 0\n100, 100\n}\n";
+    const CliRun clean = RunTool({"table", "import", m_cfg, "--channel", "1", table});
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.out, "");
+}
+
 TEST_F(CliEditCommands, TableExportThatFailsPartWayKeepsThePreviousTable)
 {
     const std::string table = (m_dir / "t.txt").string();

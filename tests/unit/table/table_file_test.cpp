@@ -55,6 +55,18 @@ TEST_F(TableFileTest, ReadsCommentsBlanksAndPoints)
     EXPECT_EQ(ReadFailure(table), "");
     EXPECT_EQ(table.X, (std::vector<double>{-50000, 1050000}));
     EXPECT_EQ(table.Y, (std::vector<double>{-50000, 1050000}));
+    using Skip = CTableFile::SkipReason;
+    EXPECT_EQ(table.Skipped, (std::vector<CTableFile::CSkippedLine>{
+                                 {2, Skip::BeforeTable}, {9, Skip::NoComma}, {10, Skip::NotANumber}, {12, Skip::AfterTable}}));
+}
+
+TEST_F(TableFileTest, ATableWithNothingToSkipListsNoLine)
+{
+    WriteText("// curve\n\n{\n0, 0\n  / half way\n100, 100\n}\n\n// end\n");
+    CTableFile table;
+    EXPECT_EQ(ReadFailure(table), "");
+    EXPECT_TRUE(table.Skipped.empty());
+    EXPECT_EQ(table.X.size(), 2u);
 }
 
 TEST_F(TableFileTest, DropsTheThirdDecimal)
