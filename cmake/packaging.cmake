@@ -3,6 +3,7 @@
 #   /usr/share/z9rcfg                the language files (programs look beside themselves first)
 #   /usr/share/applications, icons   the menu entry and icon of the desktop tool
 #   /usr/share/man/man1              manual pages
+#   /usr/share/bash-completion       completion of the command-line programs
 include(GNUInstallDirs)
 
 set(Z9_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/z9rcfg)
@@ -39,6 +40,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/lang/English.lng ${CMAKE_SOURCE_DIR}/lang/Japa
   DESTINATION ${Z9_SHARE_DIR})
 list(FILTER Z9_COMPRESSED INCLUDE REGEX "\\.1\\.gz$")
 install(FILES ${Z9_COMPRESSED} DESTINATION ${Z9_MAN_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/bash-completion/z9rcfg-cli ${CMAKE_SOURCE_DIR}/packaging/bash-completion/z9rsim
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
   DESTINATION ${Z9_DOC_DIR})
 if(TARGET Z9RCFG)

@@ -16,7 +16,8 @@ contents=$(cd "$root/fs" && find . -type f -o -type l | sort)
 expected=(./usr/bin/z9rcfg-cli ./usr/bin/z9rsim
           ./usr/share/z9rcfg/English.lng ./usr/share/z9rcfg/Japanese.lng
           ./usr/share/man/man1/z9rcfg-cli.1.gz ./usr/share/man/man1/z9rsim.1.gz
-          ./usr/share/doc/z9rcfg/copyright ./usr/share/doc/z9rcfg/changelog.gz)
+          ./usr/share/doc/z9rcfg/copyright ./usr/share/doc/z9rcfg/changelog.gz
+          ./usr/share/bash-completion/completions/z9rcfg-cli ./usr/share/bash-completion/completions/z9rsim)
 if [ "$with_gui" = 1 ]; then
     expected+=(./usr/bin/Z9RCFG ./usr/share/applications/z9rcfg.desktop
                ./usr/share/icons/hicolor/scalable/apps/z9rcfg.svg ./usr/share/man/man1/Z9RCFG.1.gz)
@@ -42,6 +43,10 @@ grep -qF "$caption" <<<"$shown" || fail "show printed no Japanese caption ($capt
 english=$(grep -o '<text name="IDS_CLI_SECTION">[^<]*' "$root/fs/usr/share/z9rcfg/English.lng" | head -n 1 | cut -d'>' -f2)
 ! grep -qF "$english" <<<"$shown" || fail "show printed the English caption ($english)"
 "$root/fs/usr/bin/z9rsim" --help >/dev/null || fail "unpacked simulator does not start"
+completion=$(bash -c "source '$root/fs/usr/share/bash-completion/completions/z9rcfg-cli' &&
+    COMP_WORDS=(z9rcfg-cli sh) COMP_CWORD=1 && _z9rcfg_cli && echo \${COMPREPLY[*]}") ||
+    fail "bash completion does not load"
+[ "$completion" = show ] || fail "bash completion of 'sh' gave '$completion'"
 
 if ((failures)); then
     exit 1
