@@ -1,6 +1,11 @@
 #pragma once
 
 #include "cli/cli_app.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
 #include "private_user_settings.h"
 
 #include <sstream>
@@ -28,3 +33,10 @@ inline CliRun RunTool(std::vector<std::string> args, const std::string& langDir 
     run.err = err.str();
     return run;
 }
+
+// The tool's tree of commands and options, as a run builds it, for tests that walk it.
+struct CCliTree {
+    CliContext context{std::cout, std::cerr, {}, {}, {}, {}, false};
+    CliAction action;
+    std::unique_ptr<CLI::App> app = MakeCliApp(context, action);
+};

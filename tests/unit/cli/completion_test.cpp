@@ -1,6 +1,6 @@
 // The bash completion offers exactly the program's commands and options, and completes them.
 #ifndef _WIN32
-#include "cli/cli_app.h"
+#include "cli_runner.h"
 #include "program_run.h"
 #include "sim/sim_program.h"
 
@@ -53,9 +53,7 @@ void ExpectWordsOfEveryCommand(const CLI::App& app, const std::string& path)
 
 TEST(BashCompletion, OffersEveryCommandAndOption)
 {
-    CliContext context{std::cout, std::cerr, {}, {}, {}, false};
-    CliAction action;
-    ExpectWordsOfEveryCommand(*MakeCliApp(context, action), "");
+    ExpectWordsOfEveryCommand(*CCliTree().app, "");
 }
 
 TEST(BashCompletion, OffersEverySimulatorOption)

@@ -111,25 +111,20 @@ void CollectCommands(const CLI::App& app, std::vector<std::string> path, std::ve
 
 std::vector<std::vector<std::string>> AllCommands()
 {
-    CliContext context{std::cout, std::cerr, {}, {}, {}, false};
-    CliAction action;
-    const std::unique_ptr<CLI::App> app = MakeCliApp(context, action);
     std::vector<std::vector<std::string>> all;
-    CollectCommands(*app, {}, all);
+    CollectCommands(*CCliTree().app, {}, all);
     return all;
 }
 
 TEST(CliDiscovery, BothLanguageFilesHoldEveryHelpText)
 {
-    CliContext context{std::cout, std::cerr, {}, {}, {}, false};
-    CliAction action;
-    const std::unique_ptr<CLI::App> app = MakeCliApp(context, action);
+    const CCliTree tree;
     for (const char* lang : {"en", "ja"}) {
         CResourceDatabase db;
         db.SetDirectory(Z9_LANG_DIR);
         db.Create();
         db.Load(FileOf(lang));
-        for (const std::vector<std::string>& choices : HelpKeys(*app)) {
+        for (const std::vector<std::string>& choices : HelpKeys(*tree.app)) {
             const bool found = std::any_of(choices.begin(), choices.end(),
                                            [&](const std::string& key) { return !db.GetMessageText(key).empty(); });
             EXPECT_TRUE(found) << FileOf(lang) << " has none of " << ::testing::PrintToString(choices);

@@ -1,5 +1,5 @@
 // The manual pages say what the programs' --help says: the same commands and options.
-#include "cli/cli_app.h"
+#include "cli_runner.h"
 #include "file_text.h"
 #ifndef _WIN32
 #include "sim/sim_program.h"
@@ -73,20 +73,19 @@ std::map<std::string, std::string> CommandEntries(const std::string& section)
 
 class ManPage : public ::testing::Test {
 protected:
-    CliContext m_context{std::cout, std::cerr, {}, {}, {}, false};
-    CliAction m_action;
-    std::unique_ptr<CLI::App> m_app = MakeCliApp(m_context, m_action);
+    CCliTree m_tree;
+    const CLI::App& m_app = *m_tree.app;
 };
 
 TEST_F(ManPage, ListsTheProgramsOwnOptions)
 {
-    EXPECT_EQ(LongOptionsIn(ManSections("z9rcfg-cli")["OPTIONS"]), LongOptionsOf(*m_app, true));
+    EXPECT_EQ(LongOptionsIn(ManSections("z9rcfg-cli")["OPTIONS"]), LongOptionsOf(m_app, true));
 }
 
 TEST_F(ManPage, DescribesEveryCommandWithItsOptions)
 {
     std::map<std::string, const CLI::App*> commands;
-    CollectLeaves(*m_app, "", commands);
+    CollectLeaves(m_app, "", commands);
     const std::map<std::string, std::string> entries = CommandEntries(ManSections("z9rcfg-cli")["COMMANDS"]);
     for (const auto& [path, command] : commands) {
         const auto entry = entries.find(path);
