@@ -56,6 +56,7 @@ int RunGuarded(CliContext& context, int failureStatus, const std::function<int()
 std::unique_ptr<CLI::App> MakeCliApp(CliContext& context, CliAction& action)
 {
     auto app = std::make_unique<CLI::App>("Configuration of two-channel signal conditioners", kProgram);
+    app->formatter(MakeHelpFormatter());
     app->require_subcommand(1);
     app->fallthrough();
     AddGlobalOptions(*app, context);

@@ -1,6 +1,7 @@
 #include "cli/cli_help.h"
 
 #include "cli/cli_context.h"
+#include "cli/table_printer.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
 
@@ -217,7 +218,39 @@ std::string UsageMessage(const CLI::App& command, const CLI::ParseError& error)
     return message;
 }
 
+// CLI11 pads its columns by bytes; a Japanese character takes three bytes but two cells.
+class CDisplayWidthFormatter : public CLI::Formatter {
+public:
+    std::string make_option(const CLI::Option* pOption, bool positional) const override
+    {
+        return Row(make_option_name(pOption, positional) + make_option_opts(pOption), make_option_desc(pOption));
+    }
+    std::string make_subcommand(const CLI::App* pSub) const override
+    {
+        return Row(pSub->get_display_name(true), pSub->get_description());
+    }
+
+private:
+    std::string Row(const std::string& name, const std::string& description) const
+    {
+        const std::string indent(column_width_, ' ');
+        std::string row = "  " + name;
+        if (!description.empty()) {
+            const std::size_t used = DisplayWidth(row);
+            row += used >= column_width_ ? "\n" + indent : std::string(column_width_ - used, ' ');
+            for (const char c : description)
+                row += c == '\n' ? "\n" + indent : std::string(1, c);
+        }
+        return row + "\n";
+    }
+};
+
 } // namespace
+
+std::shared_ptr<CLI::FormatterBase> MakeHelpFormatter()
+{
+    return std::make_shared<CDisplayWidthFormatter>();
+}
 
 void LocaliseHelp(CLI::App& app)
 {

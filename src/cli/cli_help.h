@@ -1,13 +1,19 @@
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace CLI {
 class App;
+class FormatterBase;
 class ParseError;
 } // namespace CLI
+
+// The help's layout, with columns aligned by the cells texts take on a terminal. Commands take
+// their formatter from the one they are added to, so it is set before any command is added.
+std::shared_ptr<CLI::FormatterBase> MakeHelpFormatter();
 
 // Gives every command and option of app (the whole tree) its help text from the language file,
 // an example under each command's help, and the help's own words in the language of the run.

@@ -2,20 +2,12 @@
 
 #include "model/device_type.h"
 #include "platform/ini_file.h"
+#include "text/ascii_case.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
 
-#include <algorithm>
-
 namespace {
-
-std::string UpperAscii(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    return text;
-}
 
 // The loader's message with the file, and the line it stopped at where one is known.
 [[noreturn]] void RefuseFile(const std::string& path, std::optional<int> line, const std::string& message)

@@ -1,6 +1,7 @@
 #include "device/sim_serial_line.h"
 
 #include "sim/sim_link.h"
+#include "text/ascii_case.h"
 
 #include <string_view>
 #include <utility>
@@ -15,7 +16,8 @@ std::string SimulatedModelCode(const std::string& portName)
 {
     if (!std::string_view(portName).starts_with(kSimPrefix))
         return {};
-    return portName.substr(kSimPrefix.size());
+    // Model codes are upper case; a user may type them either way.
+    return UpperAscii(std::string_view(portName).substr(kSimPrefix.size()));
 }
 
 CSimSerialLine::CSimSerialLine() = default;

@@ -29,5 +29,5 @@ private:
     bool m_bOpen = false;
 };
 
-// "sim:<code>" → the model code; anything else → "" (not a simulator port).
+// "sim:<code>" → the model code in upper case; anything else → "" (not a simulator port).
 std::string SimulatedModelCode(const std::string& portName);

@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_read.h"
+#include "text/ascii_case.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
@@ -21,22 +22,9 @@ std::string_view Trim(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
-std::string LowerKey(std::string_view key)
-{
-    std::string lower(key);
-    std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
-    return lower;
+    return LowerAscii(a) == LowerAscii(b);
 }
 
 std::string_view NextLine(std::string_view text, std::size_t& pos)
@@ -90,13 +78,13 @@ CIniFile CIniFile::Parse(std::string_view text)
 
 const CIniFile::CEntry* CIniFile::CSection::Find(std::string_view key) const
 {
-    const auto it = firstEntry.find(LowerKey(key));
+    const auto it = firstEntry.find(LowerAscii(key));
     return it == firstEntry.end() ? nullptr : &entries[it->second];
 }
 
 void CIniFile::CSection::Append(std::string key, std::optional<std::string> value, std::optional<int> line)
 {
-    firstEntry.try_emplace(LowerKey(key), entries.size());
+    firstEntry.try_emplace(LowerAscii(key), entries.size());
     entries.push_back({std::move(key), std::move(value), line});
 }
 
@@ -140,7 +128,7 @@ std::string CIniFile::GetString(std::string_view section, std::string_view key, 
 void CIniFile::SetString(std::string_view section, std::string_view key, std::string_view value)
 {
     CSection& target = SectionForWriting(section);
-    const auto it = target.firstEntry.find(LowerKey(key));
+    const auto it = target.firstEntry.find(LowerAscii(key));
     if (it != target.firstEntry.end())
         target.entries[it->second].value = std::string(value);
     else

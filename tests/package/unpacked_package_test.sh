@@ -44,7 +44,7 @@ english=$(grep -o '<text name="IDS_CLI_SECTION">[^<]*' "$root/fs/usr/share/z9rcf
 ! grep -qF "$english" <<<"$shown" || fail "show printed the English caption ($english)"
 "$root/fs/usr/bin/z9rsim" --help >/dev/null || fail "unpacked simulator does not start"
 completion=$(bash -c "source '$root/fs/usr/share/bash-completion/completions/z9rcfg-cli' &&
-    COMP_WORDS=(z9rcfg-cli sh) COMP_CWORD=1 && _z9rcfg_cli && echo \${COMPREPLY[*]}") ||
+    COMP_LINE='z9rcfg-cli sh' COMP_POINT=13 && _z9rcfg_cli && echo \${COMPREPLY[*]}") ||
     fail "bash completion does not load"
 [ "$completion" = show ] || fail "bash completion of 'sh' gave '$completion'"
 

@@ -1,4 +1,5 @@
 #include "device/comm_interface.h"
+#include "device/sim_serial_line.h"
 #include "serial_test_support.h"
 #include "sim/sim_link.h"
 #include "text/text_format.h"
@@ -36,6 +37,18 @@ INSTANTIATE_TEST_SUITE_P(Models, SimSerialLineTest, ::testing::ValuesIn(z9sim::S
                              std::erase(name, '-');
                              return name;
                          });
+
+TEST(SimSerialLine, TheModelCodeOfAPortIgnoresCase)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"sim:z9rxt", "Z9RXT"}, {"sim:Z9rXs-2", "Z9RXS-2"}, {"sim:Z9RXV", "Z9RXV"}, {"/dev/ttyS0", ""}, {"SIM:Z9RXV", ""}};
+    for (const auto& [port, code] : cases)
+        EXPECT_EQ(SimulatedModelCode(port), code) << port;
+    LoadEnglishTexts();
+    CCommInterface comm;
+    comm.Connect(SimPort("z9rxr"));
+    EXPECT_TRUE(comm.m_bPortOpen);
+}
 
 TEST(SimSerialLine, AnUnknownModelCannotBeOpened)
 {
