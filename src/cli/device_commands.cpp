@@ -42,14 +42,18 @@ constexpr std::chrono::milliseconds kProbeTimeout{300};
 
 int Ports(CliContext& context, bool probe)
 {
-    const CComPortList list;
-    const std::string stored = OpenUserSettings()->GetProfileString("ComSettings", "COMPortName", "");
+    const std::unique_ptr<IUserSettings> settings = OpenUserSettings();
+    const std::string stored = settings->GetProfileString("ComSettings", "COMPortName", "");
+    std::vector<CComPortEntry> entries = CComPortList().Entries();
+    // A stored port the system does not list (a link, a terminal) is still the one a command uses.
+    if (!stored.empty() && std::none_of(entries.begin(), entries.end(), [&](const CComPortEntry& e) { return e.strPathName == stored; }))
+        entries.push_back({stored, settings->GetProfileString("ComSettings", "COMPortDisplayName", stored), {}});
     nlohmann::json ports = nlohmann::json::array();
     std::vector<std::string> header{"", Text("IDS_CLI_PORT"), Text("IDS_CLI_DESCRIPTION"), Text("IDS_CLI_USB")};
     if (probe)
         header.push_back(Text("IDS_CLI_ANSWERING_MODEL"));
     CTablePrinter table(header);
-    for (const CComPortEntry& entry : list.Entries()) {
+    for (const CComPortEntry& entry : entries) {
         const std::string usb = (entry.port.strUsbMaker + " " + entry.port.strUsbProduct);
         const bool isStored = entry.strPathName == stored;
         nlohmann::json port{{"port", entry.strPathName},

@@ -211,6 +211,16 @@ TEST_F(CliOutputTest, ProbedPortsNameTheirModelAndTheStoredOneIsMarked)
         EXPECT_EQ(port["stored"], name == "sim:Z9RXS-2") << name;
     }
     EXPECT_EQ(stored, 1);
+    // A stored port the system does not list is listed too, and probed.
+    ASSERT_EQ(RunTool({"identify", "--port", m_server.SlavePath()}).status, 0);
+    const CliRun withTerminal = RunTool({"--json", "ports", "--probe"});
+    const json listed = json::parse(withTerminal.out);
+    const auto terminal = std::find_if(listed.begin(), listed.end(), [&](const json& p) { return p["port"] == m_server.SlavePath(); });
+    ASSERT_NE(terminal, listed.end()) << withTerminal.out;
+    EXPECT_EQ((*terminal)["stored"], true);
+    EXPECT_EQ((*terminal)["model"], "Z9RXT");
+
+    ASSERT_EQ(RunTool({"identify", "--port", "sim:Z9RXS-2"}).status, 0);
     const CliRun text = RunTool({"--lang", "en", "ports"});
     const std::vector<std::string> lines = TextLines(text.out);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("*  sim:Z9RXS-2 "); }), 1)
