@@ -1,6 +1,7 @@
 #include "cli/device_session.h"
 
 #include "cli/cli_refusal.h"
+#include "cli/cli_version.h"
 #include "cli/guarded_line.h"
 #include "cli/iso_time.h"
 #include "device/com_port_list.h"
@@ -81,6 +82,7 @@ CDeviceSession::CDeviceSession(const std::string& port, const CliContext& contex
         *m_pTrace << "# session " << IsoTime(std::chrono::system_clock::now()) << '\n'
                   << "# command " << context.strCommandLine << '\n'
                   << "# port " << PortName() << '\n'
+                  << "# program " << VersionText("z9rcfg-cli") << '\n'
                   << std::flush;
     }
     std::ostream* pTrace = m_pTrace.get();

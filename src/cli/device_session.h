@@ -16,7 +16,7 @@ class CDeviceSession {
 public:
     // port "" means the stored "ComSettings"/"COMPortName"; a port given here is stored once a
     // device answers on it. With the context's trace file the session appends a header (time,
-    // command line, port) and then every exchange; a trace file that cannot be
+    // command line, port, program version) and then every exchange; a trace file that cannot be
     // opened is a CRefusal.
     CDeviceSession(const std::string& port, const CliContext& context);
     ~CDeviceSession();

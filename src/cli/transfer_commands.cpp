@@ -4,6 +4,7 @@
 #include "cli/device_command_support.h"
 #include "cli/json_text.h"
 #include "cli/output_check.h"
+#include "cli/setting_values.h"
 #include "cli/table_printer.h"
 #include "model/par_compare.h"
 #include "text/private_exception.h"
@@ -21,17 +22,19 @@ namespace {
 // Status bit of a device that refuses every write.
 constexpr int kWriteLockBit = 0x20000;
 
-// The two sides of a comparison as the report names them.
+// The two sets of a comparison and how the report names them.
 struct CompareSides {
+    const CParBase& first;
+    const CParBase& second;
     std::string strFirstHeading;
     std::string strSecondHeading;
     const char* pFirstKey;   // JSON keys, the same in every language
     const char* pSecondKey;
 };
 
-CompareSides DeviceAndFile()
+CompareSides DeviceAndFile(const CParBase& device, const CParBase& file)
 {
-    return {Text("IDS_LIST_COL4"), Text("IDS_LIST_COL3"), "device", "file"};
+    return {device, file, Text("IDS_LIST_COL4"), Text("IDS_LIST_COL3"), "device", "file"};
 }
 
 int CountDiffering(const std::vector<CCompareRow>& rows)
@@ -48,9 +51,15 @@ std::string CountText(const std::vector<CCompareRow>& rows, const char* noneKey,
     return FormatInserts(g_pResourceDatabase->GetMessageText(someKey), {std::to_string(differing)});
 }
 
-nlohmann::json SideJson(const std::string& text)
+// One side of a compared row: its value as show --json gives it.
+nlohmann::json SideJson(const CParBase& set, const CCompareRow& row)
 {
-    return {{"valueText", text}};
+    const nlohmann::json full = SettingRowJson(set, row.nGroup, row.nId);
+    nlohmann::json side = nlohmann::json::object();
+    for (const char* key : {"value", "index", "unit", "stored", "valueText"})
+        if (full.contains(key))
+            side[key] = full[key];
+    return side;
 }
 
 // Prints the differing rows (every row with all) and the summary; 1 when any differ.
@@ -64,8 +73,8 @@ int ReportComparison(CliContext& context, const std::vector<CCompareRow>& rows, 
             continue;
         table.AddRow({row.bDiffers ? "*" : "", row.strSection, row.strCaption, row.strFirst, row.strSecond});
         json.push_back({{"group", row.nGroup}, {"id", "P" + std::to_string(row.nId)}, {"sectionLabel", row.strSection},
-                        {"captionLabel", row.strCaption}, {sides.pFirstKey, SideJson(row.strFirst)},
-                        {sides.pSecondKey, SideJson(row.strSecond)}, {"differs", row.bDiffers}});
+                        {"captionLabel", row.strCaption}, {sides.pFirstKey, SideJson(sides.first, row)},
+                        {sides.pSecondKey, SideJson(sides.second, row)}, {"differs", row.bDiffers}});
     }
     const int differing = CountDiffering(rows);
     if (context.bJson) {
@@ -141,7 +150,7 @@ int Download(CliContext& context, const DeviceArguments& args)
     if (args.bDryRun) {
         UploadInto(context, *session, "IDS_CLI_PHASE_READ");
         const auto rows = CompareSets(session->Device().Parameters(), *file);
-        return ReportComparison(context, rows, DeviceAndFile(),
+        return ReportComparison(context, rows, DeviceAndFile(session->Device().Parameters(), *file),
                                 CountText(rows, "IDS_CLI_DRY_RUN_NONE", "IDS_CLI_DRY_RUN_CHANGES"), args.bAll);
     }
     if (!args.strBackupDir.empty())
@@ -151,7 +160,8 @@ int Download(CliContext& context, const DeviceArguments& args)
         return CLI_EXIT_OK;
     UploadInto(context, *session, "IDS_CLI_PHASE_VERIFY");
     const auto rows = CompareSets(session->Device().Parameters(), *file);
-    return ReportComparison(context, rows, DeviceAndFile(), CompareSummary(rows), args.bAll);
+    return ReportComparison(context, rows, DeviceAndFile(session->Device().Parameters(), *file), CompareSummary(rows),
+                            args.bAll);
 }
 
 int CompareFiles(CliContext& context, const DeviceArguments& args)
@@ -162,7 +172,7 @@ int CompareFiles(CliContext& context, const DeviceArguments& args)
         Refuse("IDS_CLI_FILES_OF_TWO_MODELS",
                {args.strFile, first->ModelCode(), args.strOtherFile, second->ModelCode()});
     const auto rows = CompareSets(*first, *second);
-    return ReportComparison(context, rows, {args.strFile, args.strOtherFile, "first", "second"},
+    return ReportComparison(context, rows, {*first, *second, args.strFile, args.strOtherFile, "first", "second"},
                             CountText(rows, "IDS_CLI_FILES_SAME", "IDS_CLI_FILES_DIFFER"), args.bAll);
 }
 
@@ -174,7 +184,8 @@ int Compare(CliContext& context, const DeviceArguments& args)
     const auto session = ReadSessionFor(context, args, *file, "IDS_MSG_DIF_DEVIE_COMPARE_ERROR");
     UploadInto(context, *session, "IDS_CLI_PHASE_READ");
     const auto rows = CompareSets(session->Device().Parameters(), *file);
-    return ReportComparison(context, rows, DeviceAndFile(), CompareSummary(rows), args.bAll);
+    return ReportComparison(context, rows, DeviceAndFile(session->Device().Parameters(), *file), CompareSummary(rows),
+                            args.bAll);
 }
 
 void AddAllOption(CLI::App& command, DeviceArguments& args)

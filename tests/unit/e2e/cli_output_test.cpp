@@ -244,12 +244,13 @@ TEST_F(CliOutputTest, ATraceOpensEachSessionWithAHeaderAndStampsEachExchangeWith
         }
         headers.push_back(line);
     }
-    ASSERT_EQ(headers.size(), 6u);
-    for (std::size_t first : {0u, 3u}) {
+    ASSERT_EQ(headers.size(), 8u);
+    for (std::size_t first : {0u, 4u}) {
         EXPECT_TRUE(std::regex_match(headers[first], session)) << headers[first];
         EXPECT_TRUE(headers[first + 1].starts_with("# command ")) << headers[first + 1];
         EXPECT_TRUE(headers[first + 1].ends_with(" --trace " + trace + " identify --port sim:Z9RXV")) << headers[first + 1];
         EXPECT_EQ(headers[first + 2], "# port sim:Z9RXV");
+        EXPECT_TRUE(headers[first + 3].starts_with("# program z9rcfg-cli 1.")) << headers[first + 3];
     }
     EXPECT_GT(exchanges, 20u);
 }

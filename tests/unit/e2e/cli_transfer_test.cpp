@@ -131,6 +131,9 @@ TEST_F(CliTransferTest, TwoFilesCompareWithoutADevice)
     const auto json = nlohmann::json::parse(differing.out);
     ASSERT_EQ(json["rows"].size(), 1u);
     EXPECT_EQ(json["rows"][0]["id"], "P1");
+    EXPECT_EQ(json["rows"][0]["first"]["value"], 4.0);
+    EXPECT_EQ(json["rows"][0]["second"]["value"], 2.5);
+    EXPECT_EQ(json["rows"][0]["second"]["unit"], "mA");
     EXPECT_EQ(json["rows"][0]["second"]["valueText"], "2.50 (mA)");
     EXPECT_EQ(json["differing"], 1);
 
