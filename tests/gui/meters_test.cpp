@@ -103,6 +103,23 @@ private slots:
         GuiTest::SaveShot(&panel, "meters-channel2-off");
     }
 
+    void anUnreadableValueShowsItsTextOverAnEmptyBar_data() { PageTest::AddLanguageRows(); }
+    void anUnreadableValueShowsItsTextOverAnEmptyBar()
+    {
+        QFETCH(int, language);
+        GuiTest::UseLanguage(GuiTest::Lang(language));
+        CMeterPage page;
+        page.SetTitle("Ch1 input");
+        page.SetScaleNumbers(4, 20);
+        page.ShowValue("\u2014", true);
+        page.resize(110, 220);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(RowsOf(page.Meter(), kBar), 0);
+        QVERIFY(page.Meter().Model().HasValue());
+        GuiTest::SaveShot(&page, "meters-unreadable");
+    }
+
     void modelSInputsReadZeroToThreeHundredSixty()
     {
         GuiTest::UseLanguage(GuiTest::Lang::English);
