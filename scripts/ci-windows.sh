@@ -3,8 +3,6 @@
 # with MinGW-w64 into build-windows/ (or $Z9_WINDOWS_BUILD_DIR) and runs the tests under Wine.
 # The Wine test of the CLI also drives a real serial line: Wine's COM5 leads to the pseudo-
 # terminal of the Linux simulator, built in the Linux build folder for that purpose.
-# Z9_WINDOWS_TESTS=cli builds only the CLI, setup and the installer package and runs only their
-# Wine tests (the CLI test and setup.exe starting msiexec on the package).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${Z9_WINDOWS_BUILD_DIR:-$root/build-windows}
@@ -19,17 +17,11 @@ ninja -C "$linux_build" -j"$jobs" z9rsim
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZ9_WINDOWS_DEPS="$deps" \
     -DZ9_LINUX_SIMULATOR="$linux_build/bin/z9rsim" >/dev/null
-if [ "${Z9_WINDOWS_TESTS:-all}" = cli ]; then
-    ninja -C "$build" -j"$jobs" z9rcfg-cli setup z9msi  # windows-deps.sh installs wixl
-    tests='^(wine_prefix_start|wine_prefix_stop|wine_cli|wine_setup)$'
-else
-    ninja -C "$build" -j"$jobs"
-    tests=.
-fi
+ninja -C "$build" -j"$jobs"
 echo "windows build took $(( $(date +%s) - start )) s"
 
 start=$(date +%s)
 status=0
-ctest --test-dir "$build" --output-on-failure -j"$jobs" -R "$tests" || status=$?
+ctest --test-dir "$build" --output-on-failure -j"$jobs" || status=$?
 echo "wine tests took $(( $(date +%s) - start )) s"
 exit "$status"

@@ -59,6 +59,8 @@ std::unique_ptr<CLI::App> MakeCliApp(CliContext& context, CliAction& action)
     app->formatter(MakeHelpFormatter());
     app->require_subcommand(1);
     app->fallthrough();
+    // A path such as "/data/x.cfg" is a path on Windows too, not a "/data" option.
+    app->allow_windows_style_options(false);
     AddGlobalOptions(*app, context);
     AddFileCommands(*app, action);
     AddEditCommands(*app, action);

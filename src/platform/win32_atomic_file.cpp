@@ -39,6 +39,19 @@ DWORD WriteNewFile(const std::string& path, std::string_view text)
     return CloseHandle(file) || error != 0 ? error : GetLastError();
 }
 
+// Whether the name leads to a device (NUL, CON, COM1 …) rather than a file on a disk: a
+// device name has no attributes, or those of a file.
+bool IsDevice(const std::string& path)
+{
+    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const bool device = GetFileType(handle) != FILE_TYPE_DISK;
+    CloseHandle(handle);
+    return device;
+}
+
 } // namespace
 
 // Windows keeps no owner or mode to take over and links are rare: a new file beside the old one
@@ -49,7 +62,7 @@ void WriteFileAtomically(const std::string& path, std::string_view text)
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND)
         throw CFileWriteError(SystemReason(GetLastError()), false);
-    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+    if ((exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) || IsDevice(path))
         Refuse("IDS_MSG_FILE_NOT_REGULAR", path);
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
         Refuse("IDS_MSG_FILE_READ_ONLY", path);

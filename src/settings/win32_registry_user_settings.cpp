@@ -1,12 +1,7 @@
 #include "settings/win32_registry_user_settings.h"
 #include "settings/user_settings_store.h"
 #include "platform/win32_text.h"
-
-#include <windows.h>
-// winbase.h maps the names of the old profile functions to their A and W forms; ours are methods.
-#undef GetProfileString
-#undef GetProfileInt
-#undef WriteProfileString
+#include "platform/win32_windows.h"
 
 #include <optional>
 #include <vector>

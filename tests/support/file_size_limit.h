@@ -1,5 +1,7 @@
 #pragma once
 
+// Windows has no per-process file size limit; tests that need one do not run there.
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,3 +26,4 @@ inline int ExitStatusWithFileSizeLimit(rlim_t limit, const std::function<int()>&
         return -1;
     return WEXITSTATUS(status);
 }
+#endif

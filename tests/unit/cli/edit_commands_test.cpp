@@ -1,11 +1,10 @@
 #include "cli_runner.h"
 #include "file_size_limit.h"
 #include "file_text.h"
+#include "platform_files.h"
 #include "text/resource_database.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -185,6 +184,7 @@ TEST_F(CliEditCommands, TableImportSaysWhichLinesItSkippedAndWhy)
     EXPECT_EQ(clean.out, "");
 }
 
+#ifndef _WIN32
 TEST_F(CliEditCommands, TableExportThatFailsPartWayKeepsThePreviousTable)
 {
     const std::string table = (m_dir / "t.txt").string();
@@ -197,20 +197,21 @@ TEST_F(CliEditCommands, TableExportThatFailsPartWayKeepsThePreviousTable)
     EXPECT_EQ(ReadFileText(table), previous);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
 }
+#endif
 
 TEST_F(CliEditCommands, FilesThatAreNoRegularFilesOrTooLargeAreRefused)
 {
-    ASSERT_EQ(::mkfifo((m_dir / "fifo").c_str(), 0600), 0);
+    MakeNonRegularFile(m_dir / "fifo");
     const std::string big = (m_dir / "big.txt").string();
     std::ofstream(big, std::ios::binary) << "{\n" << std::string(2 * 1024 * 1024, '/') << "\n}\n";
-    for (const std::string& table : {std::string("/dev/zero"), (m_dir / "fifo").string(), big}) {
+    for (const std::string& table : {std::string(kDeviceFile), (m_dir / "fifo").string(), big}) {
         const CliRun run = RunTool({"--lang", "en", "table", "import", m_cfg, "--channel", "1", table});
         EXPECT_EQ(run.status, 4) << table;
         EXPECT_NE(run.err.find(table), std::string::npos) << run.err;
     }
-    const CliRun toDevice = RunTool({"--lang", "en", "table", "export", m_cfg, "--channel", "1", "-o", "/dev/null"});
+    const CliRun toDevice = RunTool({"--lang", "en", "table", "export", m_cfg, "--channel", "1", "-o", kDeviceFile});
     EXPECT_EQ(toDevice.status, 4);
-    EXPECT_NE(toDevice.err.find("/dev/null is not a regular file"), std::string::npos) << toDevice.err;
+    EXPECT_NE(toDevice.err.find(std::string(kDeviceFile) + " is not a regular file"), std::string::npos) << toDevice.err;
 }
 
 TEST_F(CliEditCommands, BadTableFileIsRefused)

@@ -1,12 +1,11 @@
 #include "cli_runner.h"
 #include "file_text.h"
+#include "platform_files.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -222,14 +221,16 @@ TEST_F(CliFileCommands, ABadFileIsNamedWithTheLineThatDoesNotLoad)
 
 TEST_F(CliFileCommands, ShowRefusesWhatIsNoRegularFileAndFilesPastTheLimit)
 {
-    ASSERT_EQ(::mkfifo((m_dir / "fifo").c_str(), 0600), 0);
     const fs::path big = m_dir / "big.cfg";
     std::ofstream(big, std::ios::binary) << "[SETTING]\r\n" << std::string(2 * 1024 * 1024, 'P') << "\r\n";
-    const std::pair<std::string, std::string> cases[] = {
-        {"/dev/zero", "/dev/zero is not a regular file."},
-        {(m_dir / "fifo").string(), (m_dir / "fifo").string() + " is not a regular file."},
+    std::vector<std::pair<std::string, std::string>> cases = {
         {big.string(), big.string() + " is larger than 1048576 bytes"},
     };
+#ifndef _WIN32  // on Windows the argument check already refuses a device or a folder
+    MakeNonRegularFile(m_dir / "fifo");
+    cases.emplace_back(kDeviceFile, std::string(kDeviceFile) + " is not a regular file.");
+    cases.emplace_back((m_dir / "fifo").string(), (m_dir / "fifo").string() + " is not a regular file.");
+#endif
     for (const auto& [path, message] : cases) {
         const CliRun run = RunTool({"--lang", "en", "show", path});
         EXPECT_EQ(run.status, 4) << path;

@@ -1,9 +1,9 @@
-// The manual pages say what the programs' --help says: the same commands and options.
+// The manual pages say what the programs' --help says: the same commands and options. They
+// ship with the Debian package, whose programs are the POSIX build's.
+#ifndef _WIN32
 #include "cli_runner.h"
 #include "file_text.h"
-#ifndef _WIN32
 #include "sim/sim_program.h"
-#endif
 
 #include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
@@ -96,8 +96,6 @@ TEST_F(ManPage, DescribesEveryCommandWithItsOptions)
         EXPECT_TRUE(commands.contains(path)) << "doc/man/z9rcfg-cli.1 describes " << path << ", which is no command";
 }
 
-#ifndef _WIN32
-// The simulator is a program of the POSIX build only.
 TEST(SimulatorManPage, ListsEveryOption)
 {
     CLI::App app;
@@ -106,6 +104,6 @@ TEST(SimulatorManPage, ListsEveryOption)
     auto sections = ManSections("z9rsim");
     EXPECT_EQ(LongOptionsIn(sections["OPTIONS"] + sections["FAULTS"]), LongOptionsOf(app, true));
 }
-#endif
 
 } // namespace
+#endif

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <deque>
 #include <filesystem>
@@ -48,6 +50,7 @@ std::string ThrownMessage(Action&& action)
     return "<no exception>";
 }
 
+#ifndef _WIN32
 // A file nobody but root may open, standing in for the device node of another group; removed
 // with the object.
 struct LockedNode {
@@ -66,6 +69,7 @@ struct LockedNode {
     std::filesystem::path path;
     std::string groupName;  // of the node's owner; empty when the group has no entry
 };
+#endif
 
 // What a scripted device does: for each command written, the bytes it answers.
 struct SerialScript {

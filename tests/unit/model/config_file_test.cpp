@@ -1,8 +1,8 @@
 #include "model_test_support.h"
+#include "platform_files.h"
 
 #include "model/par_type_v.h"
 
-#include <system_error>
 
 namespace {
 
@@ -79,7 +79,7 @@ TEST_F(ConfigFileTest, SaveFailureReportsItAndSaysAPreviousFileWasKeptOnlyWhenTh
 {
     const std::string missing = PathOf("missing/a.cfg");
     EXPECT_EQ(ErrorOf([&] { CParTypeV().SaveToFile(missing); }),
-              FormatInserts(Message("IDS_MSG_CANNOT_SAVE_NEW_FILE"), {missing, std::generic_category().message(ENOENT)}));
+              FormatInserts(Message("IDS_MSG_CANNOT_SAVE_NEW_FILE"), {missing, MissingFolderReason()}));
 
     const std::string readOnly = PathOf("a.cfg");
     WriteFile(readOnly, "previous");
@@ -88,6 +88,7 @@ TEST_F(ConfigFileTest, SaveFailureReportsItAndSaysAPreviousFileWasKeptOnlyWhenTh
               FormatInserts(Message("IDS_MSG_CANNOT_SAVE_FILE"),
                             {readOnly, FormatInserts(Message("IDS_MSG_FILE_READ_ONLY"), {readOnly})}));
     EXPECT_EQ(ReadFile(readOnly), "previous");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);  // Windows removes no read-only file
 }
 
 struct LoadFailure {

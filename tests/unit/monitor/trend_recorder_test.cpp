@@ -3,13 +3,16 @@
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 
+#include "scoped_environment_variable.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -149,33 +152,37 @@ class TrendCsvTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* tz = std::getenv("TZ");
-        m_savedTz = tz ? tz : "";
-        m_hadTz = tz != nullptr;
-        ::setenv("TZ", "JST-9", 1);
+        m_tz.emplace("TZ", "JST-9");
         ::tzset();
         g_pResourceDatabase->SetDirectory(Z9_LANG_DIR);
         g_pResourceDatabase->Load("English.lng");
     }
     void TearDown() override
     {
-        if (m_hadTz)
-            ::setenv("TZ", m_savedTz.c_str(), 1);
-        else
-            ::unsetenv("TZ");
+        m_tz.reset();
         ::tzset();
     }
 
     // 2026-12-14T00:00:00.250Z
     static WallClock::time_point Start() { return WallClock::from_time_t(1797206400) + std::chrono::milliseconds(250); }
 
-    std::string m_savedTz;
-    bool m_hadTz = false;
+    std::optional<CScopedEnvironmentVariable> m_tz;
 };
 
 TEST_F(TrendCsvTest, LocalTimeHasMillisecondsAndTheOffset)
 {
     EXPECT_EQ(IsoLocalTime(Start()), "2026-12-14T09:00:00.250+09:00");
+    // West of Greenwich the date goes back; half-hour zones keep their minutes.
+    const std::pair<const char*, const char*> zones[] = {
+        {"EST5", "2026-12-13T19:00:00.250-05:00"},
+        {"IST-5:30", "2026-12-14T05:30:00.250+05:30"},
+        {"UTC0", "2026-12-14T00:00:00.250+00:00"},
+    };
+    for (const auto& [zone, expected] : zones) {
+        const CScopedEnvironmentVariable tz("TZ", zone);
+        ::tzset();
+        EXPECT_EQ(IsoLocalTime(Start()), expected) << zone;
+    }
 }
 
 TEST_F(TrendCsvTest, OneRowPerSampleWithDotDecimals)

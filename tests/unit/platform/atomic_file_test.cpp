@@ -2,8 +2,7 @@
 
 #include "file_size_limit.h"
 #include "file_text.h"
-#include "scratch_dir.h"
-#include "text/resource_database.h"
+#include "file_writer_test.h"
 
 #include <gtest/gtest.h>
 
@@ -12,42 +11,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class AtomicFileTest : public ScratchDirTest {
-protected:
-    static void SetUpTestSuite()
-    {
-        g_pResourceDatabase->SetDirectory(Z9_LANG_DIR);
-        g_pResourceDatabase->Load("English.lng");
-    }
-
-    fs::path Put(const char* name, const std::string& text) const
-    {
-        const fs::path path = m_dir / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    std::size_t EntriesIn(const fs::path& directory) const
-    {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(directory), fs::directory_iterator()));
-    }
-    // Whether a write of text to path failed, and if so whether the previous file was kept.
-    static std::optional<bool> FailureKeptPrevious(const fs::path& path, const std::string& text)
-    {
-        try {
-            WriteFileAtomically(path.string(), text);
-        } catch (const CFileWriteError& error) {
-            return error.PreviousKept();
-        }
-        return std::nullopt;
-    }
-};
+using AtomicFileTest = FileWriterTest;
 
 struct stat StatOf(const fs::path& path)
 {

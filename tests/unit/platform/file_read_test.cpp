@@ -1,14 +1,13 @@
 #include "platform/file_read.h"
 
 #include "scratch_dir.h"
+#include "platform_files.h"
 
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -46,15 +45,17 @@ TEST_F(FileReadTest, RegularFilesUpToTheLimitAreRead)
 {
     EXPECT_EQ(ReadRegularFile(Put("exact", 100), 100), std::string(100, 'x'));
     EXPECT_EQ(ReadRegularFile(Put("empty", 0), 100), "");
+#ifndef _WIN32  // Windows grants links to administrators only
     fs::create_symlink(m_dir / "exact", m_dir / "link");
     EXPECT_EQ(ReadRegularFile((m_dir / "link").string(), 100), std::string(100, 'x'));
+#endif
     EXPECT_EQ(ReadRegularFile((m_dir / "absent").string(), 100), std::nullopt);
 }
 
 TEST_F(FileReadTest, WhatIsNoRegularFileIsRefusedWithoutBeingRead)
 {
-    ASSERT_EQ(::mkfifo((m_dir / "fifo").c_str(), 0600), 0);  // no writer: a read would wait for ever
-    for (const std::string& path : {std::string("/dev/zero"), (m_dir / "fifo").string(), m_dir.string()})
+    MakeNonRegularFile(m_dir / "fifo");
+    for (const std::string& path : {std::string(kDeviceFile), (m_dir / "fifo").string(), m_dir.string()})
         EXPECT_EQ(Refusal(path, kMaxConfigFileBytes), FormatInserts("%1 is not a regular file.", {path})) << path;
 }
 
@@ -69,8 +70,8 @@ TEST_F(FileReadTest, RefusalsSpeakTheLoadedLanguage)
 {
     g_pResourceDatabase->SetDirectory(Z9_LANG_DIR);
     g_pResourceDatabase->Load("Japanese.lng");
-    EXPECT_EQ(Refusal("/dev/zero", 100),
-              FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_FILE_NOT_REGULAR"), {"/dev/zero"}));
+    EXPECT_EQ(Refusal(kDeviceFile, 100),
+              FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_FILE_NOT_REGULAR"), {kDeviceFile}));
     EXPECT_EQ(Refusal(Put("big", 101), 100).find("is larger"), std::string::npos);
     g_pResourceDatabase->Create();
 }
@@ -80,7 +81,7 @@ TEST_F(FileReadTest, LanguageFilesArePastTheLimitOrNoRegularFileAreRefused)
     CResourceDatabase database;
     database.SetDirectory(m_dir.string());
     Put("English.lng", kMaxLanguageFileBytes + 1);
-    ASSERT_EQ(::mkfifo((m_dir / "Japanese.lng").c_str(), 0600), 0);
+    MakeNonRegularFile(m_dir / "Japanese.lng");
     for (const auto& [name, reason] : {std::pair{"English.lng", "is larger than"}, {"Japanese.lng", "is not a regular file"}}) {
         try {
             database.Load(name);

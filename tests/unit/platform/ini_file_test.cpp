@@ -2,6 +2,7 @@
 
 #include "file_size_limit.h"
 #include "platform/file_read.h"
+#include "platform_files.h"
 #include "scratch_dir.h"
 
 #include "text/private_exception.h"
@@ -49,10 +50,10 @@ protected:
     }
     // The message when the previous file was kept, or with keptKey "IDS_MSG_CANNOT_SAVE_NEW_FILE"
     // when there was none.
-    static std::string CannotSave(const std::string& path, int error,
+    static std::string CannotSave(const std::string& path, const std::string& reason,
                                   const char* keptKey = "IDS_MSG_CANNOT_SAVE_FILE")
     {
-        return FormatInserts(g_pResourceDatabase->GetMessageText(keptKey), {path, std::generic_category().message(error)});
+        return FormatInserts(g_pResourceDatabase->GetMessageText(keptKey), {path, reason});
     }
     std::size_t FilesInDirectory() const
     {
@@ -154,7 +155,7 @@ TEST_F(IniFileTest, SaveIntoMissingDirectoryReportsPathAndReasonButNoPreviousFil
     const std::string path = (m_dir / "missing" / "a.cfg").string();
     CIniFile ini;
     ini.SetString("SETTING", "P1", "1");
-    EXPECT_EQ(SaveError(ini, path), CannotSave(path, ENOENT, "IDS_MSG_CANNOT_SAVE_NEW_FILE"));
+    EXPECT_EQ(SaveError(ini, path), CannotSave(path, MissingFolderReason(), "IDS_MSG_CANNOT_SAVE_NEW_FILE"));
 }
 
 TEST_F(IniFileTest, RefusedSaveOverAnExistingFileSaysItWasKept)
@@ -169,13 +170,14 @@ TEST_F(IniFileTest, RefusedSaveOverAnExistingFileSaysItWasKept)
                             {path.string(), FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_FILE_READ_ONLY"),
                                                           {path.string()})}));
     EXPECT_EQ(ReadAll(path), "previous");
+    fs::permissions(path, fs::perms::owner_all);  // Windows removes no read-only file
 }
 
 TEST_F(IniFileTest, LoadRefusesWhatIsNoRegularFileAndFilesPastTheLimit)
 {
     const fs::path big = m_dir / "big.cfg";
     WriteAll(big, "[SETTING]\r\n" + std::string(kMaxConfigFileBytes, 'x'));
-    for (const std::string& path : {std::string("/dev/zero"), m_dir.string(), big.string()}) {
+    for (const std::string& path : {std::string(kDeviceFile), m_dir.string(), big.string()}) {
         EXPECT_THROW(CIniFile::Load(path), CPrivateException) << path;
     }
 }
@@ -191,6 +193,7 @@ TEST_F(IniFileTest, FailedRenameKeepsTheOldTargetAndLeavesNoTemporary)
     EXPECT_EQ(FilesInDirectory(), 1u);
 }
 
+#ifndef _WIN32
 TEST_F(IniFileTest, FailedWriteKeepsThePreviousFile)
 {
     const fs::path path = m_dir / "a.cfg";
@@ -199,10 +202,11 @@ TEST_F(IniFileTest, FailedWriteKeepsThePreviousFile)
     ini.SetString("SETTING", "P1", std::string(100000, 'x'));
 
     EXPECT_EQ(ExitStatusWithFileSizeLimit(
-                  4096, [&] { return SaveError(ini, path.string()) == CannotSave(path.string(), EFBIG) ? 0 : 1; }),
+                  4096, [&] { return SaveError(ini, path.string()) == CannotSave(path.string(), std::generic_category().message(EFBIG)) ? 0 : 1; }),
               0);
     EXPECT_EQ(ReadAll(path), "previous");
     EXPECT_EQ(FilesInDirectory(), 1u);
 }
+#endif
 
 } // namespace

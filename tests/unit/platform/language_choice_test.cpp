@@ -1,41 +1,24 @@
 #include "platform/language_choice.h"
 #include "platform/user_settings.h"
 
+#include "scoped_environment_variable.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
-#include <utility>
-#include <vector>
 #include <string>
 
 namespace {
 
-// Sets the locale variables for one test and puts them back afterwards.
+// The locale variables of one test: LANG as given, none of those that would win over it.
 class ScopedLocale {
 public:
-    explicit ScopedLocale(const char* lang)
-    {
-        for (const char* name : kNames) {
-            const char* value = std::getenv(name);
-            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-            unsetenv(name);
-        }
-        setenv("LANG", lang, 1);
-    }
-    ~ScopedLocale()
-    {
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                setenv(name, value->c_str(), 1);
-            else
-                unsetenv(name);
-        }
-    }
+    explicit ScopedLocale(const char* lang) : m_lang("LANG", lang) {}
 
 private:
-    static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+    CScopedEnvironmentVariable m_all{"LC_ALL", std::nullopt};
+    CScopedEnvironmentVariable m_messages{"LC_MESSAGES", std::nullopt};
+    CScopedEnvironmentVariable m_lang;
 };
 
 struct ChoiceCase {

@@ -1,4 +1,6 @@
 #include "table/table_file.h"
+
+#include "platform_files.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 
@@ -7,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <system_error>
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST_F(TableFileTest, WriteToMissingDirectoryFails)
         FAIL();
     } catch (const CPrivateException& error) {
         EXPECT_EQ(error.m_strMessage,
-                  g_pResourceDatabase->GetMessageText("IDS_TFE_MSG01") + "\n" + std::generic_category().message(ENOENT));
+                  g_pResourceDatabase->GetMessageText("IDS_TFE_MSG01") + "\n" + MissingFolderReason());
     }
 }
 

@@ -1,10 +1,9 @@
 // The Windows per-user store: registry values under a key of their own for each run.
 #include "settings/win32_registry_user_settings.h"
 #include "settings/user_settings_store.h"
+#include "platform/win32_windows.h"
 
 #include <gtest/gtest.h>
-
-#include <windows.h>
 
 #include <string>
 
