@@ -3,6 +3,7 @@
 #include "cli/cli_refusal.h"
 #include "cli/config_file_io.h"
 #include "cli/guarded_line.h"
+#include "model/device_info_ids.h"
 #include "model/par_base.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kModelTextId = 61003;
 constexpr std::size_t kBarWidth = 30;
 
 int RunDeviceCommandWork(CliContext& context, const std::function<int()>& work)
@@ -89,7 +89,7 @@ std::unique_ptr<CDeviceSession> ReadSessionFor(const CliContext& context, const 
 
 std::string ModelCodeOf(const CParBase& set)
 {
-    const std::string reported = set.GetValueText(kModelTextId);
+    const std::string reported = set.GetValueText(kModelCodeId);
     return reported.empty() ? set.ModelCode() : reported;
 }
 

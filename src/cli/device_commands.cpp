@@ -6,12 +6,13 @@
 #include "cli/json_text.h"
 #include "cli/transfer_commands.h"
 #include "cli/guarded_line.h"
-#include "cli/iso_time.h"
+#include "text/iso_time.h"
 #include "cli/monitor_csv.h"
 #include "cli/port_probe.h"
 #include "cli/status_flags.h"
 #include "cli/table_printer.h"
 #include "device/com_port_list.h"
+#include "model/device_info_ids.h"
 #include "model/device_type.h"
 #include "settings/user_settings_store.h"
 #include "model/par_compare.h"
@@ -81,18 +82,18 @@ int Identify(CliContext& context, const DeviceArguments& args)
 {
     const auto session = ReadSession(context, args);
     const CParBase& set = session->Device().Parameters();
-    const std::string code = set.GetValueText(61003);
+    const std::string code = set.GetValueText(kModelCodeId);
     const std::string name = CDeviceType::ModelNameForId(set.DeviceId());
-    const std::string version = set.GetValueText(61004);
+    const std::string version = set.GetValueText(kSoftVersionId);
     if (context.bJson) {
         context.out << JsonText(nlohmann::json{
                            {"port", session->PortName()}, {"model", code}, {"modelLabel", name}, {"version", version}})
                     << '\n';
         return CLI_EXIT_OK;
     }
-    CTablePrinter table({set.GetItemCaption(61003), code});
+    CTablePrinter table({set.GetItemCaption(kModelCodeId), code});
     table.AddRow({Text("IDS_CLI_MODEL_NAME"), name});
-    table.AddRow({set.GetItemCaption(61004), version});
+    table.AddRow({set.GetItemCaption(kSoftVersionId), version});
     table.Print(context.out);
     return CLI_EXIT_OK;
 }
@@ -115,7 +116,7 @@ int Read(CliContext& context, const DeviceArguments& args)
         for (int index = 0; index < set.GetItemCount(PAR_GROUP_DEVICE_INFO); ++index)
             rows.push_back(DeviceInfoRowJson(set, set.GetItemId(PAR_GROUP_DEVICE_INFO, index)));
         context.out << JsonText(nlohmann::json{{"port", session->PortName()},
-                                               {"model", set.GetValueText(61003)},
+                                               {"model", set.GetValueText(kModelCodeId)},
                                                {"rows", rows},
                                                {"status", StatusJson(set)}})
                     << '\n';
@@ -132,8 +133,6 @@ int Read(CliContext& context, const DeviceArguments& args)
     return CLI_EXIT_OK;
 }
 
-constexpr int kLiveValueIds[] = {60000, 60001, 60002, 60003};
-
 void PrintLiveRow(CliContext& context, const std::string& time, const CParBase& set)
 {
     if (context.bJson) {
@@ -142,9 +141,9 @@ void PrintLiveRow(CliContext& context, const std::string& time, const CParBase& 
         return;
     }
     std::string line = time;
-    for (const int id : kLiveValueIds)
+    for (int id = kFirstLiveValueId; id <= kLastLiveValueId; ++id)
         line += "  " + set.FormatValue(id, set.GetValue(id), true);
-    line += "  " + set.GetValueText(61000);
+    line += "  " + set.GetValueText(kStatusTextId);
     context.out << line << '\n' << std::flush;
 }
 
@@ -187,14 +186,14 @@ int Monitor(CliContext& context, const DeviceArguments& args)
         try {
             session.ReadAll();
             anyRead = true;
-            const std::string time = IsoTime(std::chrono::system_clock::now());
+            const std::string time = IsoUtcTime(std::chrono::system_clock::now());
             PrintLiveRow(context, time, session.Device().Parameters());
             if (pCsv)
                 pCsv->AddReading(time, session.Device().Parameters());
         } catch (const CPrivateException& failure) {
             if (g_bInterrupted)
                 break;
-            const std::string time = IsoTime(std::chrono::system_clock::now());
+            const std::string time = IsoUtcTime(std::chrono::system_clock::now());
             PrintFailedPoll(context, time, failure.what());
             if (pCsv)
                 pCsv->AddFailure(time, failure.what());

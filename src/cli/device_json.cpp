@@ -1,6 +1,7 @@
 #include "cli/device_json.h"
 
 #include "cli/status_flags.h"
+#include "model/device_info_ids.h"
 #include "model/par_base.h"
 #include "text/number_text.h"
 #include "text/resource_database.h"
@@ -8,12 +9,6 @@
 #include <array>
 
 namespace {
-
-constexpr int kFirstLiveId = 60000;
-constexpr int kLastLiveId = 60003;
-constexpr int kLastMeasuredId = 60009;
-constexpr int kModelTextId = 61003;
-constexpr int kVersionTextId = 61004;
 
 struct CUnitList {
     const char* pParameter;
@@ -34,12 +29,6 @@ nlohmann::json FixedNumber(int value)
     return value / 10000.0;
 }
 
-std::string LiveUnitText(const CParBase& set, int id)
-{
-    const int channel = (id - kFirstLiveId) / 2;
-    return (id - kFirstLiveId) % 2 == 0 ? set.GetInputUnitText(channel) : set.GetOutputUnitText(channel);
-}
-
 // A channel that is switched off shows no value; neither is one reported then.
 nlohmann::json LiveValue(const CParBase& set, int id, int value)
 {
@@ -53,6 +42,12 @@ nlohmann::json MeasuredValue(const CParBase& set, int id)
 }
 
 } // namespace
+
+std::string LiveUnitText(const CParBase& set, int id)
+{
+    const int channel = LiveValueChannel(id);
+    return IsLiveInput(id) ? set.GetInputUnitText(channel) : set.GetOutputUnitText(channel);
+}
 
 std::string UnitTextOf(const CParBase& set, int id)
 {
@@ -80,14 +75,14 @@ nlohmann::json DeviceInfoRowJson(const CParBase& set, int id)
     nlohmann::json row{{"id", "P" + std::to_string(id)},
                        {"captionLabel", set.GetItemCaption(id)},
                        {"valueText", set.FormatValue(id, set.GetValue(id), true)}};
-    if (id >= kFirstLiveId && id <= kLastLiveId) {
+    if (IsLiveValueId(id)) {
         row["value"] = LiveValue(set, id, set.GetValue(id));
         row["unit"] = UnitCode(LiveUnitText(set, id));
         row["percent"] = LiveValue(set, id, set.GetLivePercent(id));
-    } else if (id > kLastLiveId && id <= kLastMeasuredId) {
+    } else if (id > kLastLiveValueId && id <= kLastMeasuredValueId) {
         row["value"] = MeasuredValue(set, id);
         row["unit"] = UnitCode(UnitTextOf(set, id));
-    } else if (id == kModelTextId || id == kVersionTextId) {
+    } else if (id == kModelCodeId || id == kSoftVersionId) {
         row["value"] = set.GetValueText(id);
     }
     return row;
@@ -96,7 +91,7 @@ nlohmann::json DeviceInfoRowJson(const CParBase& set, int id)
 nlohmann::json LiveRowsJson(const CParBase& set)
 {
     nlohmann::json rows = nlohmann::json::array();
-    for (int id = kFirstLiveId; id <= kLastLiveId; ++id)
+    for (int id = kFirstLiveValueId; id <= kLastLiveValueId; ++id)
         rows.push_back(DeviceInfoRowJson(set, id));
     return rows;
 }

@@ -9,6 +9,9 @@ class CParBase;
 // What a device reports, as JSON of one shape for every command: fixed English keys, numbers as
 // numbers, units as codes, localised texts only in fields whose names end in Label or Text.
 
+// The unit of a live row (kFirstLiveValueId … kLastLiveValueId) in the loaded language.
+std::string LiveUnitText(const CParBase& set, int id);
+
 // The unit a row's value text carries as "number (unit)"; "" when it carries none. Entries of a
 // list may hold parentheses of their own, so only a text that the unit changes has one.
 std::string UnitTextOf(const CParBase& set, int id);

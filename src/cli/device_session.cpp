@@ -3,7 +3,7 @@
 #include "cli/cli_refusal.h"
 #include "cli/cli_version.h"
 #include "cli/guarded_line.h"
-#include "cli/iso_time.h"
+#include "text/iso_time.h"
 #include "device/com_port_list.h"
 #include "device/serial_line_factory.h"
 #include "device/serial_settings.h"
@@ -79,7 +79,7 @@ CDeviceSession::CDeviceSession(const std::string& port, const CliContext& contex
         m_pTrace = std::make_unique<std::ofstream>(context.strTrace, std::ios::app);
         if (!*m_pTrace)
             throw CRefusal(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_CANNOT_WRITE"), {context.strTrace}));
-        *m_pTrace << "# session " << IsoTime(std::chrono::system_clock::now()) << '\n'
+        *m_pTrace << "# session " << IsoUtcTime(std::chrono::system_clock::now()) << '\n'
                   << "# command " << context.strCommandLine << '\n'
                   << "# port " << PortName() << '\n'
                   << "# program " << VersionText("z9rcfg-cli") << '\n'

@@ -1,6 +1,6 @@
 #include "cli/guarded_line.h"
 
-#include "cli/iso_time.h"
+#include "text/iso_time.h"
 #include "text/private_exception.h"
 
 #include <fmt/format.h>
@@ -122,6 +122,6 @@ void CGuardedLine::Trace(char direction, std::string_view bytes)
 {
     if (m_pTrace == nullptr)
         return;
-    *m_pTrace << fmt::format("{} {} {}\n", IsoTime(std::chrono::system_clock::now()), direction, Printable(bytes))
+    *m_pTrace << fmt::format("{} {} {}\n", IsoUtcTime(std::chrono::system_clock::now()), direction, Printable(bytes))
               << std::flush;
 }

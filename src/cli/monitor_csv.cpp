@@ -1,20 +1,16 @@
 #include "cli/monitor_csv.h"
 
+#include "cli/device_json.h"
+#include "model/device_info_ids.h"
 #include "model/par_base.h"
+#include "text/csv_field.h"
 #include "text/number_text.h"
 
 #include <array>
 
 namespace {
 
-constexpr std::array<int, 4> kLiveValueIds = {60000, 60001, 60002, 60003};
 constexpr std::array<const char*, 4> kLiveValueNames = {"ch1_input", "ch1_output", "ch2_input", "ch2_output"};
-
-std::string UnitOf(const CParBase& set, int index)
-{
-    const int channel = index / 2;
-    return index % 2 == 0 ? set.GetInputUnitText(channel) : set.GetOutputUnitText(channel);
-}
 
 // Unknown values stay empty rather than looking like a measured 0.
 std::string NumberField(int value, int decimals)
@@ -29,19 +25,6 @@ std::string StatusField(int status)
 
 }  // namespace
 
-std::string CsvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    return quoted + '"';
-}
-
 CMonitorCsv::CMonitorCsv(const std::string& path) : m_file(path, std::ios::trunc) {}
 
 void CMonitorCsv::AddReading(const std::string& time, const CParBase& set)
@@ -49,7 +32,7 @@ void CMonitorCsv::AddReading(const std::string& time, const CParBase& set)
     if (!m_bHeaderWritten)
         WriteHeader(&set);
     std::string row = CsvField(time);
-    for (const int id : kLiveValueIds)
+    for (int id = kFirstLiveValueId; id <= kLastLiveValueId; ++id)
         row += ',' + NumberField(set.GetValue(id), 4);
     row += ',' + StatusField(set.GetStatus(0)) + ',' + StatusField(set.GetStatus(1)) + ',';
     AddRow(row);
@@ -76,7 +59,7 @@ void CMonitorCsv::WriteHeader(const CParBase* pSet)
     for (std::size_t index = 0; index < kLiveValueNames.size(); ++index) {
         std::string name = kLiveValueNames[index];
         if (pSet != nullptr)
-            name += " (" + UnitOf(*pSet, static_cast<int>(index)) + ")";
+            name += " (" + LiveUnitText(*pSet, kFirstLiveValueId + static_cast<int>(index)) + ")";
         header += ',' + CsvField(name);
     }
     m_bHeaderWritten = true;

@@ -29,6 +29,3 @@ private:
     bool m_bHeaderWritten = false;
     std::vector<std::string> m_waiting;  // rows of failed polls before the first reading
 };
-
-// A CSV field: quoted, with its quotes doubled, when it holds a comma, a quote or a line break.
-std::string CsvField(const std::string& text);

@@ -3,6 +3,7 @@
 #include "device/comm_interface.h"
 #include "device/device_items.h"
 #include "device/reply_text.h"
+#include "model/device_info_ids.h"
 #include "model/par_base.h"
 
 #include <fmt/format.h>
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int kChannels = 2;
-constexpr int kModelTextId = 61003;
 
 // Tabs of the device side whose data a poll re-reads.
 enum FocusPart { FOCUS_CHANNEL1 = 1, FOCUS_CHANNEL2 = 2, FOCUS_CALIBRATION = 3, FOCUS_ADJUSTMENT = 4 };
@@ -238,7 +238,7 @@ void CDeviceInterface::UploadAll()
     m_pParameters->ResetProgress();
     m_pParameters->ReadFromDevice(comm, -1);
     m_pParameters->SetDeviceBound(false);
-    m_pParameters->SetValueText(kModelTextId, "", false);
+    m_pParameters->SetValueText(kModelCodeId, "", false);
 }
 
 void CDeviceInterface::DownloadAll(const CParBase& source)

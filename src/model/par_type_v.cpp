@@ -1,5 +1,6 @@
 #include "model/par_type_v.h"
 
+#include "model/device_info_ids.h"
 #include "model/par_items.h"
 #include "model/user_unit.h"
 #include "platform/ini_file.h"
@@ -240,7 +241,7 @@ int CParTypeV::GetEditKind(int id) const
         return linearized ? RowKind(id) : PAR_KIND_READ_ONLY;
     if (IsTableCell(item.nBase))
         return linearized && TablePoint(item.nBase) < m_nTableSize[ch] ? PAR_KIND_TEXT : PAR_KIND_READ_ONLY;
-    if (id == 61003)
+    if (id == kModelCodeId)
         return PAR_KIND_READ_ONLY;
     return RowKind(id);
 }
@@ -249,16 +250,12 @@ int CParTypeV::GetEditKind(int id) const
 
 namespace {
 
-constexpr int kFirstLiveId = 60000;
-constexpr int kLastLiveId = 60003;
-
-// The rows 60000 … 60003 are channel 1's input and output, then channel 2's.
 std::optional<int> LiveEntry(int id, const std::array<int, 2>& inputs, const std::array<int, 2>& outputs)
 {
-    if (id < kFirstLiveId || id > kLastLiveId)
+    if (!IsLiveValueId(id))
         return std::nullopt;
-    const auto channel = static_cast<std::size_t>((id - kFirstLiveId) / 2);
-    return (id - kFirstLiveId) % 2 == 0 ? inputs[channel] : outputs[channel];
+    const auto channel = static_cast<std::size_t>(LiveValueChannel(id));
+    return IsLiveInput(id) ? inputs[channel] : outputs[channel];
 }
 
 } // namespace
@@ -420,7 +417,7 @@ void CParTypeV::SetValueText(int id, const std::string& text, bool check)
         m_strUserUnit[Index(item.nChannel)] = check ? CheckedUserUnit(text) : text;
         break;
     case CValueForm::DeviceInfo:
-        if (id == 61003)
+        if (id == kModelCodeId)
             m_strModelText = text;
         break;
     case CValueForm::None: break;

@@ -6,10 +6,6 @@
 #include <string>
 #include <vector>
 
-// Local wall-clock time as ISO 8601 with milliseconds and the UTC offset,
-// e.g. "2026-12-14T09:21:19.123+09:00".
-std::string IsoLocalTime(std::chrono::system_clock::time_point when);
-
 // A recording as CSV: the header "time,seconds,value,unit", then one row per sample with its
 // local time (start + its seconds), the seconds since the first sample, the value and the unit.
 // Numbers always have a dot, whatever the locale.

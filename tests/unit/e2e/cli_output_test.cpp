@@ -308,10 +308,7 @@ TEST_F(CliOutputTest, EachPhaseDrawsOneLabelledBarOnATerminal)
     };
     for (const BarCase& test : cases) {
         SCOPED_TRACE(test.name);
-        std::vector<std::string> command = test.command;
-        for (std::string& argument : command)
-            if (argument.starts_with("@"))
-                argument = m_dir.string() + argument.substr(1);
+        const std::vector<std::string> command = RootedIn(m_dir.string(), test.command);
         std::vector<std::string> finished;
         for (const std::string& line : TextLines(ErrorsOnATerminal(command))) {
             // A line holds the redrawings of one bar, each starting with a carriage return.

@@ -211,10 +211,7 @@ TEST_F(CliTransferTest, AnUnwritableTargetIsRefusedBeforeTheDeviceIsAsked)
     };
     for (const UnwritableCase& test : cases) {
         SCOPED_TRACE(test.name);
-        std::vector<std::string> args = test.command;
-        for (std::string& arg : args)
-            if (arg.starts_with("@"))
-                arg = m_dir.string() + arg.substr(1);
+        std::vector<std::string> args = RootedIn(m_dir.string(), test.command);
         args.insert(args.begin() + 1, {"--port", Port()});
         m_link.ClearHistory();
         const CliRun run = Tool(args);

@@ -227,3 +227,12 @@ inline void ConnectTo(CCommInterface& comm, const std::string& path)
     settings.m_strDisplayName = path;
     comm.Connect(settings);
 }
+
+// A command line with each argument that starts with "@" rooted in dir instead ("@/up.cfg").
+inline std::vector<std::string> RootedIn(const std::string& dir, std::vector<std::string> arguments)
+{
+    for (std::string& argument : arguments)
+        if (argument.starts_with("@"))
+            argument = dir + argument.substr(1);
+    return arguments;
+}

@@ -1,5 +1,6 @@
 #include "monitor/trend_csv.h"
 #include "monitor/trend_recorder.h"
+#include "text/iso_time.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 
