@@ -9,6 +9,7 @@
 #include "maintenance/gui/ao_test_page.h"
 #include "maintenance/gui/calib_input_page.h"
 #include "model/device_type.h"
+#include "model/status_bits.h"
 #include "monitor/gui/graph_page.h"
 #include "monitor/gui/meter_panel.h"
 #include "platform/ini_file.h"
@@ -37,12 +38,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
-
-namespace {
-constexpr int kFixedIoBit = 0x2000;
-constexpr int kWriteBlockedBit = 0x20000;
-
-}  // namespace
 
 void CKivraDlg::ConnectHandlers()
 {
@@ -202,8 +197,8 @@ void CKivraDlg::OnDeviceRead()
     m_pAdjustPage->UpdateFromAdjustInfo(device.m_adjust);
     m_pLoopTestPage->UpdateFromParameters(parameters);
 
-    m_bFixedIO = (parameters.GetStatus(0) & kFixedIoBit) != 0;
-    m_bWriteBlocked = (parameters.GetStatus(0) & kWriteBlockedBit) != 0;
+    m_bFixedIO = (parameters.GetStatus(0) & kStatusOutputFixed) != 0;
+    m_bWriteBlocked = (parameters.GetStatus(0) & kStatusWriteLock) != 0;
     const bool mustUncheck = (m_bWriteBlocked || m_bFixedIO) && m_pEditCheck->isChecked();
     if (mustUncheck)
         m_pEditCheck->setChecked(false);

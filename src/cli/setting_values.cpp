@@ -14,14 +14,6 @@
 
 namespace {
 
-std::string Trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // The whole text as a number of type T, or nothing.
 template <typename T>
 std::optional<T> NumberOf(std::string_view text)
@@ -35,9 +27,9 @@ std::optional<T> NumberOf(std::string_view text)
 
 std::optional<int> Find(const std::vector<std::string>& entries, const std::string& wanted)
 {
-    const std::string lower = LowerAscii(Trimmed(wanted));
+    const std::string lower = LowerAscii(TrimAsciiBlanks(wanted));
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (LowerAscii(Trimmed(entries[i])) == lower)
+        if (LowerAscii(TrimAsciiBlanks(entries[i])) == lower)
             return static_cast<int>(i);
     return std::nullopt;
 }
@@ -110,7 +102,7 @@ int ListValueForText(const CParBase& set, int id, const std::string& text)
     const std::vector<int> numbers = DisplayedNumbers(entries);
     if (const std::optional<int> byText = Find(entries, text))
         return *byText;
-    if (const std::optional<int> number = NumberOf<int>(Trimmed(text))) {
+    if (const std::optional<int> number = NumberOf<int>(TrimAsciiBlanks(text))) {
         if (numbers.empty() && *number >= 0 && static_cast<std::size_t>(*number) < entries.size())
             return *number;
         const auto shown = std::find(numbers.begin(), numbers.end(), *number);

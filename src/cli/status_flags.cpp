@@ -1,6 +1,7 @@
 #include "cli/status_flags.h"
 
 #include "model/par_base.h"
+#include "model/status_bits.h"
 #include "text/resource_database.h"
 
 namespace {
@@ -13,18 +14,18 @@ struct CStatusFlag {
 };
 
 constexpr CStatusFlag kFlags[] = {
-    {0x4, "inputCalibration", nullptr, "IDS_CLI_FLAG_INPUT_CALIBRATION"},
-    {0x8, "outputCalibration", nullptr, "IDS_CLI_FLAG_OUTPUT_CALIBRATION"},
-    {0x2000, "outputFixed", "IDS_STATUS_AO_FIXED", nullptr},
-    {0x8000, "channel1Off", nullptr, "IDS_CLI_FLAG_CHANNEL1_OFF"},
-    {0x10000, "channel2Off", nullptr, "IDS_CLI_FLAG_CHANNEL2_OFF"},
-    {0x20000, "writeLock", "IDS_STATUS_LOCK", nullptr},
-    {0x40000, "overRangeHigh", "IDS_STATUS_OVER_RANGE_U", nullptr},
-    {0x80000, "overRangeLow", "IDS_STATUS_OVER_RANGE_D", nullptr},
-    {0x100000, "scalingErrorHigh", "IDS_STATUS_SCALING_ERROR_U", nullptr},
-    {0x200000, "scalingErrorLow", "IDS_STATUS_SCALING_ERROR_D", nullptr},
-    {0x400000, "burnoutUpscale", "IDS_STATUS_BURNOUT_U", nullptr},
-    {0x800000, "burnoutDownscale", "IDS_STATUS_BURNOUT_D", nullptr},
+    {kStatusInputCalibration, "inputCalibration", nullptr, "IDS_CLI_FLAG_INPUT_CALIBRATION"},
+    {kStatusOutputCalibration, "outputCalibration", nullptr, "IDS_CLI_FLAG_OUTPUT_CALIBRATION"},
+    {kStatusOutputFixed, "outputFixed", "IDS_STATUS_AO_FIXED", nullptr},
+    {kStatusChannel1Off, "channel1Off", nullptr, "IDS_CLI_FLAG_CHANNEL1_OFF"},
+    {kStatusChannel2Off, "channel2Off", nullptr, "IDS_CLI_FLAG_CHANNEL2_OFF"},
+    {kStatusWriteLock, "writeLock", "IDS_STATUS_LOCK", nullptr},
+    {kStatusOverRangeHigh, "overRangeHigh", "IDS_STATUS_OVER_RANGE_U", nullptr},
+    {kStatusOverRangeLow, "overRangeLow", "IDS_STATUS_OVER_RANGE_D", nullptr},
+    {kStatusScalingErrorHigh, "scalingErrorHigh", "IDS_STATUS_SCALING_ERROR_U", nullptr},
+    {kStatusScalingErrorLow, "scalingErrorLow", "IDS_STATUS_SCALING_ERROR_D", nullptr},
+    {kStatusBurnoutUpscale, "burnoutUpscale", "IDS_STATUS_BURNOUT_U", nullptr},
+    {kStatusBurnoutDownscale, "burnoutDownscale", "IDS_STATUS_BURNOUT_D", nullptr},
 };
 
 std::string Label(const CStatusFlag& flag)

@@ -7,6 +7,7 @@
 #include "cli/setting_values.h"
 #include "cli/table_printer.h"
 #include "model/par_compare.h"
+#include "model/status_bits.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
@@ -18,9 +19,6 @@
 #include <cctype>
 
 namespace {
-
-// Status bit of a device that refuses every write.
-constexpr int kWriteLockBit = 0x20000;
 
 // The two sets of a comparison and how the report names them.
 struct CompareSides {
@@ -110,12 +108,18 @@ std::string FileNamePart(const std::string& code)
     return part.empty() ? std::string("device") : part;
 }
 
+// Saves set into a new timestamped file of dir named after the model the device reported.
+void SaveIntoFolder(const CParBase& set, const std::string& code, const std::string& dir)
+{
+    SaveOrRefuse(set, TimestampedPath(dir, FileNamePart(code)));
+}
+
 // Saves what the device holds now into a new timestamped file of dir.
 void SaveBackup(CliContext& context, CDeviceSession& session, const std::string& dir)
 {
     const std::string code = ModelCodeOf(session.Device().Parameters());
     UploadInto(context, session, "IDS_CLI_PHASE_BACKUP");
-    SaveOrRefuse(session.Device().Parameters(), TimestampedPath(dir, FileNamePart(code)));
+    SaveIntoFolder(session.Device().Parameters(), code, dir);
 }
 
 int Upload(CliContext& context, const DeviceArguments& args)
@@ -134,7 +138,7 @@ int Upload(CliContext& context, const DeviceArguments& args)
     if (!args.strOutput.empty())
         SaveOrRefuse(session->Device().Parameters(), args.strOutput);
     if (!args.strBackupDir.empty())
-        SaveOrRefuse(session->Device().Parameters(), TimestampedPath(args.strBackupDir, FileNamePart(code)));
+        SaveIntoFolder(session->Device().Parameters(), code, args.strBackupDir);
     return CLI_EXIT_OK;
 }
 
@@ -145,7 +149,7 @@ int Download(CliContext& context, const DeviceArguments& args)
     const std::unique_ptr<CParBase> file = OpenFileOrRefuse(args.strFile);
     const auto session = ReadSessionFor(context, args, *file, "IDS_MSG_DIF_DEVIE_DOWNLOAD_ERROR");
     const CParBase& device = session->Device().Parameters();
-    if (((device.GetStatus(0) | device.GetStatus(1)) & kWriteLockBit) != 0)
+    if (((device.GetStatus(0) | device.GetStatus(1)) & kStatusWriteLock) != 0)
         Refuse("IDS_CLI_WRITE_LOCKED", {session->PortName()});
     if (args.bDryRun) {
         UploadInto(context, *session, "IDS_CLI_PHASE_READ");

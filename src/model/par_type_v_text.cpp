@@ -1,5 +1,6 @@
 #include "model/par_type_v.h"
 
+#include "model/status_bits.h"
 #include "text/number_text.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
@@ -8,14 +9,10 @@
 
 namespace {
 
-constexpr int kChannel1Off = 0x8000;
-constexpr int kChannel2Off = 0x10000;
-constexpr int kOutputFixed = 0x2000;
-constexpr int kLock = 0x20000;
-constexpr int kOverRange = 0x40000 | 0x80000;
-constexpr int kScalingError = 0x100000 | 0x200000;
-constexpr int kBurnout = 0x400000 | 0x800000;
-constexpr int kGeneralBits = kOutputFixed | kLock;
+constexpr int kOverRange = kStatusOverRangeHigh | kStatusOverRangeLow;
+constexpr int kScalingError = kStatusScalingErrorHigh | kStatusScalingErrorLow;
+constexpr int kBurnout = kStatusBurnoutUpscale | kStatusBurnoutDownscale;
+constexpr int kGeneralBits = kStatusOutputFixed | kStatusWriteLock;
 constexpr int kChannelErrorBits = kOverRange | kScalingError | kBurnout;
 
 struct CStatusBit {
@@ -24,14 +21,14 @@ struct CStatusBit {
 };
 
 constexpr CStatusBit kStatusBits[] = {
-    {0x2000, "IDS_STATUS_AO_FIXED"},
-    {0x20000, "IDS_STATUS_LOCK"},
-    {0x40000, "IDS_STATUS_OVER_RANGE_U"},
-    {0x80000, "IDS_STATUS_OVER_RANGE_D"},
-    {0x100000, "IDS_STATUS_SCALING_ERROR_U"},
-    {0x200000, "IDS_STATUS_SCALING_ERROR_D"},
-    {0x400000, "IDS_STATUS_BURNOUT_U"},
-    {0x800000, "IDS_STATUS_BURNOUT_D"},
+    {kStatusOutputFixed, "IDS_STATUS_AO_FIXED"},
+    {kStatusWriteLock, "IDS_STATUS_LOCK"},
+    {kStatusOverRangeHigh, "IDS_STATUS_OVER_RANGE_U"},
+    {kStatusOverRangeLow, "IDS_STATUS_OVER_RANGE_D"},
+    {kStatusScalingErrorHigh, "IDS_STATUS_SCALING_ERROR_U"},
+    {kStatusScalingErrorLow, "IDS_STATUS_SCALING_ERROR_D"},
+    {kStatusBurnoutUpscale, "IDS_STATUS_BURNOUT_U"},
+    {kStatusBurnoutDownscale, "IDS_STATUS_BURNOUT_D"},
 };
 
 std::string StatusOrDefault(int bits, std::string_view defaultKey)
@@ -203,7 +200,7 @@ std::string CParTypeV::LiveNumberText(int value, int decimals)
 
 bool CParTypeV::IsChannelOff(int channel) const
 {
-    return (m_nStatus[0] & (channel == 0 ? kChannel1Off : kChannel2Off)) != 0;
+    return (m_nStatus[0] & (channel == 0 ? kStatusChannel1Off : kStatusChannel2Off)) != 0;
 }
 
 bool CParTypeV::HasBurnout(int channel) const
@@ -217,8 +214,8 @@ std::string CParTypeV::StatusText(int bits)
         bits &= ~(kOverRange | kScalingError);
     else if (bits & kOverRange)
         bits &= ~kScalingError;
-    if (bits & kOutputFixed)
-        bits &= ~kLock;
+    if (bits & kStatusOutputFixed)
+        bits &= ~kStatusWriteLock;
     std::string text;
     for (const CStatusBit& status : kStatusBits) {
         if ((bits & status.nBit) == 0)

@@ -1,5 +1,6 @@
 #include "monitor/meter_model.h"
 
+#include "text/ascii_case.h"
 #include "text/number_text.h"
 
 #include <algorithm>
@@ -13,15 +14,6 @@ constexpr double kMinScaleSpan = 0.0001;
 constexpr double kTickTolerance = 0.00001;
 // A scale shows some ten ticks; this only ends a walk whose step vanishes against its values.
 constexpr int kMaxTicks = 1000;
-
-std::string_view Trimmed(std::string_view text)
-{
-    constexpr std::string_view kBlanks = " \t\r\n\f\v";
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 int FixedUnits(double value)
 {
@@ -37,7 +29,7 @@ std::pair<std::string, std::string> SplitValueText(std::string_view text)
     const std::size_t comma = text.find(',');
     if (comma == std::string_view::npos || comma == 0)
         return {" ", std::string(text)};
-    return {std::string(Trimmed(text.substr(0, comma))), std::string(Trimmed(text.substr(comma + 1)))};
+    return {std::string(TrimAsciiBlanks(text.substr(0, comma))), std::string(TrimAsciiBlanks(text.substr(comma + 1)))};
 }
 
 void CMeterModel::SetScaleNumbers(double low, double high)

@@ -11,17 +11,6 @@
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\n\v\f";
-
-std::string_view Trim(std::string_view text)
-{
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
-}
-
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
     return LowerAscii(a) == LowerAscii(b);
@@ -55,13 +44,13 @@ CIniFile CIniFile::Parse(std::string_view text)
     for (std::size_t pos = 0; pos < text.size();) {
         lineNumber += static_cast<int>(std::count(text.begin() + counted, text.begin() + pos, '\n'));
         counted = pos;
-        const std::string_view line = Trim(NextLine(text, pos));
+        const std::string_view line = TrimAsciiBlanks(NextLine(text, pos));
         if (line.empty() || line.front() == ';')
             continue;
         if (line.front() == '[') {
             const auto close = line.rfind(']');
             const auto name = close == std::string_view::npos ? line.substr(1) : line.substr(1, close - 1);
-            pCurrent = &ini.m_sections.emplace_back(CSection{std::string(Trim(name)), {}, {}});
+            pCurrent = &ini.m_sections.emplace_back(CSection{std::string(TrimAsciiBlanks(name)), {}, {}});
             continue;
         }
         if (pCurrent == nullptr)
@@ -70,8 +59,8 @@ CIniFile CIniFile::Parse(std::string_view text)
         if (equals == std::string_view::npos)
             pCurrent->Append(std::string(line), std::nullopt, lineNumber);
         else
-            pCurrent->Append(std::string(Trim(line.substr(0, equals))), std::string(Trim(line.substr(equals + 1))),
-                             lineNumber);
+            pCurrent->Append(std::string(TrimAsciiBlanks(line.substr(0, equals))),
+                             std::string(TrimAsciiBlanks(line.substr(equals + 1))), lineNumber);
     }
     return ini;
 }

@@ -4,6 +4,7 @@
 #include "device/reply_text.h"
 #include "maintenance/loop_test_entry.h"
 #include "model/par_base.h"
+#include "model/status_bits.h"
 #include "text/number_text.h"
 #include "text/resource_database.h"
 #include "views/dialog_units.h"
@@ -37,8 +38,6 @@ enum Ctrl {
 
 constexpr int kModeItem = 1;
 constexpr int kLoopValueItem = 3;
-constexpr int kFixedIoBit = 0x2000;
-constexpr int kLoopTestBlockedBit = 0x20000;
 constexpr int kValueLength = 6;
 
 }  // namespace
@@ -153,8 +152,8 @@ void CAOTestPage::OnSet()
 void CAOTestPage::UpdateFromParameters(const CParBase& parameters)
 {
     const int status = parameters.GetStatus(0);
-    const bool fixed = (status & kFixedIoBit) != 0;
-    const bool blocked = (status & kLoopTestBlockedBit) != 0;
+    const bool fixed = (status & kStatusOutputFixed) != 0;
+    const bool blocked = (status & kStatusWriteLock) != 0;
     m_pFixed->setEnabled(!fixed && !blocked && isEnabled());
     m_pNormal->setEnabled(fixed);
     const bool valueShown = fixed && !blocked && isEnabled();

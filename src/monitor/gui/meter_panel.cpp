@@ -2,6 +2,7 @@
 
 #include "model/device_type.h"
 #include "model/par_base.h"
+#include "model/status_bits.h"
 #include "monitor/gui/meter_page.h"
 #include "text/resource_database.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 constexpr const char* kTitleKeys[CMeterPanel::kPageCount] = {
     "IDS_CAP_INPUT1", "IDS_CAP_INPUT2", "IDS_CAP_OUTPUT1", "IDS_CAP_OUTPUT2"};
-constexpr int kNoValueChannel1 = 0x8000;
-constexpr int kNoValueChannel2 = 0x10000;
 constexpr double kFixedOne = 10000.0;
 
 }  // namespace
@@ -57,8 +56,8 @@ void CMeterPanel::UpdateFromDevice(const CParBase& set)
         Page(1)->SetScaleTexts(set.GetEditText(51), set.GetEditText(52));
     }
     const int status = set.GetStatus(0);
-    const bool channel1 = (status & kNoValueChannel1) == 0;
-    const bool channel2 = (status & kNoValueChannel2) == 0;
+    const bool channel1 = (status & kStatusChannel1Off) == 0;
+    const bool channel2 = (status & kStatusChannel2Off) == 0;
     Page(0)->SetDecimals(set.GetInputDecimals(0));
     Page(0)->ShowValue(set.GetEditText(60000), channel1);
     Page(1)->SetDecimals(set.GetInputDecimals(1));
