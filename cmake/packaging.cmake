@@ -64,8 +64,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 if(TARGET Z9RCFG)
-  # Qt loads its platform plugin at run time, out of dpkg-shlibdeps' sight.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+  # Qt loads its platform plugin, the SVG plugins (the window icon) and its own Japanese texts
+  # at run time, out of dpkg-shlibdeps' sight.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-noto-cjk)
 endif()
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "configuration tool for Z9RX two-channel signal conditioners

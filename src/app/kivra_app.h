@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/qt_texts.h"
 #include "device/serial_line.h"
 #include "model/par_base.h"
 
@@ -25,7 +26,8 @@ public:
     // Runs fresh main windows until one ends with anything but a language switch.
     int Run();
 
-    // Selects a language; a negative index chooses from the locale, one past the table is ignored.
+    // Selects a language, Qt's own texts too; a negative index chooses from the locale, one past
+    // the table is ignored.
     void ApplyLanguage(int index);
     int Language() const { return m_nLanguage; }
 
@@ -43,4 +45,5 @@ private:
     SerialLineFactory m_lineFactory;
     int m_nLanguage = 0;
     CStaticBuffer m_staticBuffer;
+    CQtTexts m_qtTexts;
 };

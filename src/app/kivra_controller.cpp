@@ -55,7 +55,9 @@ void CKivraDlg::ConnectHandlers()
     onClick(IDC_SELECT_MODEL, &CKivraDlg::OnSelectModel);
     onClick(IDC_TREND_GRAPH, &CKivraDlg::OnTrendGraph);
     onClick(IDC_LANGUAGE, &CKivraDlg::OnLanguage);
-    connect(m_pEditCheck, &QCheckBox::clicked, this, [this] { OnEditCheck(); });
+    // toggled, not clicked: an accessibility action ticks the box without a click. The program's
+    // own changes of the box block its signals.
+    connect(m_pEditCheck, &QCheckBox::toggled, this, [this] { OnEditCheck(); });
     connect(m_pFileTabs, &QTabBar::currentChanged, this, [this](int index) { OnFileTabChanged(index); });
     connect(m_pDeviceTabs, &QTabBar::currentChanged, this, [this] { ShowPageForSelectedTab(); });
     connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(); });
@@ -119,14 +121,14 @@ void CKivraDlg::OnSettings()
 void CKivraDlg::OnEditCheck()
 {
     if (m_pEditCheck->isChecked() && (m_bWriteBlocked || m_bFixedIO))
-        m_pEditCheck->setChecked(false);
+        UncheckEditing();
     UpdateControls(-1);
 }
 
 void CKivraDlg::UncheckEditing()
 {
-    if (m_pEditCheck->isChecked())
-        m_pEditCheck->setChecked(false);
+    const QSignalBlocker programmatic(m_pEditCheck);
+    m_pEditCheck->setChecked(false);
 }
 
 void CKivraDlg::SetStatusText(const char* messageKey)
@@ -201,7 +203,7 @@ void CKivraDlg::OnDeviceRead()
     m_bWriteBlocked = (parameters.GetStatus(0) & kStatusWriteLock) != 0;
     const bool mustUncheck = (m_bWriteBlocked || m_bFixedIO) && m_pEditCheck->isChecked();
     if (mustUncheck)
-        m_pEditCheck->setChecked(false);
+        UncheckEditing();
     if (mustUncheck || wasWriteBlocked != m_bWriteBlocked || wasFixedIO != m_bFixedIO)
         UpdateControls(STATE_ONLINE);
 }

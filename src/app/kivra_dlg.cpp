@@ -86,7 +86,7 @@ CKivraDlg::CKivraDlg(CKivraApp& app, QWidget* parent)
     m_pPollThread->m_device.m_pComm = &m_comm;
     m_pPollThread->PostCommand(CDeviceInterfaceThread::COMMAND_POLL);
 
-    m_pEditCheck->setChecked(false);
+    UncheckEditing();
     UpdateControls(-1);
     PaintIndicator();
     m_pTimer->start(500);
@@ -175,6 +175,7 @@ QWidget* CKivraDlg::BuildDeviceSide()
     SetCtrlId(m_pProgress, IDC_PROGRESS);
     m_pProgress->setRange(0, 100);
     m_pProgress->setTextVisible(false);
+    m_pProgress->setAccessibleName(ToQString(g_pResourceDatabase->GetText("IDS_A11Y_PROGRESS")));
     m_pProgress->hide();
     m_pMessagePage = new CMessagePage(live);
     m_pMessagePage->hide();  // the timer shows it while the device's output is held
@@ -237,7 +238,8 @@ QWidget* CKivraDlg::BuildFileSide()
 {
     auto* group = new QGroupBox(QStringLiteral("File Configuration"), this);
     SetCtrlId(group, IDC_FILE_GROUP);
-    group->setMinimumWidth(DialogUnitsX(group, 250));
+    // Narrower than the device side may be: the whole window fits a 1024-pixel screen.
+    group->setMinimumWidth(DialogUnitsX(group, 210));
     auto* layout = new QVBoxLayout(group);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(MakeButton(group, IDC_OPEN_FILE, "Open File"));
@@ -285,9 +287,12 @@ void CKivraDlg::CreatePages()
         stack->addWidget(page);
         page->hide();
     }
+    int group = 10;  // named by their groups before the first poll fills them
     for (CDeviceSummaryPage* page : {m_pSummaryPage, m_pCh1Page, m_pCh2Page}) {
         Observe(page->List());
         page->List().SetDeviceLink(&m_comm);
+        page->List().SetGroup(group);
+        group = group == 10 ? 0 : 1;
     }
     m_pFileSettingPage->List().SetLocked(false);
     m_pMeterPanel->CreatePages();
@@ -373,15 +378,23 @@ void CKivraDlg::RefreshFileSide()
 void CKivraDlg::PaintIndicator()
 {
     SetBackground(m_pIndicator, m_bConnected ? kConnectedColour : kOfflineColour);
+    // Named by the state, also while its text blinks away.
+    const char* state = m_bConnected ? "IDS_COM_STATE2" : "IDS_COM_STATE1";
+    m_pIndicator->setAccessibleName(ToQString(g_pResourceDatabase->GetText(state)));
 }
 
 void CKivraDlg::keyPressEvent(QKeyEvent* event)
 {
-    // Enter and Escape never end the window or click a button; lists and the loop-test field
-    // take Enter themselves while they have the focus.
+    // Enter and Escape never end the window, and no button is the default one; but Enter presses
+    // the button that has the focus, as Space does. Lists and the loop-test field take Enter
+    // themselves while they have the focus.
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
+            button->click();
+        event->accept();
+        return;
     case Qt::Key_Escape:
         event->accept();
         return;

@@ -6,6 +6,7 @@
 #include "text/resource_database.h"
 #include "views/ctrl_id.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -250,12 +251,23 @@ private slots:
         QVERIFY(LoopWrites().empty());
     }
 
+    // A screen reader checks the radio by its accessibility action, without a click.
+    void theSecondChannelIsReadAndWrittenWhenSelected_data()
+    {
+        QTest::addColumn<bool>("byAccessibility");
+        QTest::newRow("click") << false;
+        QTest::newRow("accessibility") << true;
+    }
     void theSecondChannelIsReadAndWrittenWhenSelected()
     {
+        QFETCH(bool, byAccessibility);
         Open();
         m_on.Sim().Link().SetInputSignal(1, 80);
         Enter(HostState::FixedIo);
-        m_on.Ctrl<QRadioButton>(kCh2)->click();
+        if (byAccessibility)
+            QVERIFY(GuiTest::DoAccessibleAction(m_on.Ctrl<QRadioButton>(kCh2), QAccessibleActionInterface::toggleAction()));
+        else
+            m_on.Ctrl<QRadioButton>(kCh2)->click();
         QCOMPARE(Value()->text(), QStringLiteral("80.00"));
         m_on.Sim().ClearLog();
         SetValue(QStringLiteral("70"));

@@ -186,7 +186,7 @@ void ParameterListTest::typedTextCommitsWithEnter()
     CEditText& editor = TextEditor(list);
     QVERIFY(editor.isVisible());
     QCOMPARE(editor.text(), QStringLiteral("1"));  // the typed character replaced the whole text
-    QCOMPARE(editor.geometry(), list.visualRect(list.model()->index(row, 2)));
+    QCOMPARE(editor.geometry(), EditorCell(list, editor, row));
     QCOMPARE(editor.accessibleName(), CellText(list, row, 1));  // named after the item for screen readers
     QCOMPARE(list.accessibleName(), ToQString(g_pResourceDatabase->GetText("IDS_SEC1")));
     QTest::keyClicks(&editor, "2");
@@ -215,7 +215,7 @@ void ParameterListTest::downCommitsAndEditsTheNextRow()
     QCOMPARE(Stored(*side.set, kFilterTime), Entered(*side.set, kFilterTime, "3"));
     QCOMPARE(list.currentRow(), row + 1);
     QVERIFY(editor.isVisible());
-    QCOMPARE(editor.geometry(), list.visualRect(list.model()->index(row + 1, 2)));
+    QCOMPARE(editor.geometry(), EditorCell(list, editor, row + 1));
     QCOMPARE(editor.text(), ToQString(side.set->GetEditText(list.ItemIdOfRow(row + 1))));
 }
 

@@ -97,6 +97,12 @@ inline QPoint CellCentre(const QTableWidget& list, int row, int column)
     return list.visualRect(list.model()->index(row, column)).center();
 }
 
+// The value cell of row where an editor lies over it, in the editor's parent's coordinates.
+inline QRect EditorCell(const QTableWidget& list, const QWidget& editor, int row)
+{
+    return list.visualRect(list.model()->index(row, 2)).translated(list.viewport()->mapTo(editor.parentWidget(), QPoint()));
+}
+
 inline void ClickCell(QTableWidget& list, int row, int column)
 {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(list, row, column));

@@ -88,8 +88,7 @@ CAOTestPage::CAOTestPage(CCommInterface& comm, QWidget* parent) : QWidget(parent
     connect(m_pNormal, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { OnNormal(); }); });
     connect(m_pSet, &QPushButton::clicked, this, &CAOTestPage::OnSet);
     connect(m_pValue, &QLineEdit::returnPressed, this, &CAOTestPage::OnSet);
-    connect(m_radios.ch1, &QRadioButton::clicked, this, [this] { OnChannel(0); });
-    connect(m_radios.ch2, &QRadioButton::clicked, this, [this] { OnChannel(1); });
+    OnChannelChosen(m_radios, this, [this](int channel) { OnChannel(channel); });
     SetPageSize(this, 221, 160);
 }
 

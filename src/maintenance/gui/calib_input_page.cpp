@@ -136,8 +136,7 @@ QWidget* CCalibInputPage::MakeGroup(const GroupIds& ids, Direction& d)
 void CCalibInputPage::Connect(Direction& d)
 {
     // The shown values follow the new channel at the next poll.
-    connect(d.radios.ch1, &QRadioButton::clicked, this, [&d] { d.channel = 0; });
-    connect(d.radios.ch2, &QRadioButton::clicked, this, [&d] { d.channel = 1; });
+    OnChannelChosen(d.radios, this, [&d](int channel) { d.channel = channel; });
     connect(d.start, &QPushButton::clicked, this, [this, &d] { OnStart(d); });
     connect(d.capture0, &QPushButton::clicked, this, [this, &d] { OnCapture(d, "L"); });
     connect(d.capture100, &QPushButton::clicked, this, [this, &d] { OnCapture(d, "H"); });

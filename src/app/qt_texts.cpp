@@ -1,0 +1,46 @@
+#include "app/qt_texts.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QPixmap>
+
+#include <string_view>
+
+std::string_view ProgramIconSvg();  // packaging/z9rcfg.svg, built in
+
+namespace {
+
+constexpr int kJapanese = 1;
+
+}  // namespace
+
+CQtTexts::~CQtTexts()
+{
+    if (m_bInstalled)
+        QCoreApplication::removeTranslator(&m_translator);
+}
+
+bool CQtTexts::Use(int language)
+{
+    if (m_bInstalled) {
+        QCoreApplication::removeTranslator(&m_translator);
+        m_bInstalled = false;
+    }
+    if (language != kJapanese)
+        return true;
+    if (!m_translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    m_bInstalled = QCoreApplication::installTranslator(&m_translator);
+    return m_bInstalled;
+}
+
+void SetApplicationLooks()
+{
+    // The installed theme's icon when there is one, else the copy built into the program.
+    const std::string_view svg = ProgramIconSvg();
+    QPixmap builtIn;
+    builtIn.loadFromData(reinterpret_cast<const uchar*>(svg.data()), static_cast<uint>(svg.size()), "SVG");
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("z9rcfg"), QIcon(builtIn)));
+    QGuiApplication::setDesktopFileName(QStringLiteral("z9rcfg"));
+}
