@@ -181,9 +181,14 @@ private slots:
     {
         QFETCH(int, key);
         FileSide side;
-        QVERIFY(ShowActive(side.page));
         CParameterListCtrl& list = *side.list;
-        const int row = FirstRowOfKind(list, PAR_KIND_TEXT);
+        side.page.resize(side.page.width(), 8 * list.RowHeight());  // a list with rows to page through
+        QVERIFY(ShowActive(side.page));
+        // A text row at the end the key moves away from, so that the key would scroll the list.
+        const bool up = key == Qt::Key_PageUp;
+        int row = up ? list.rowCount() - 1 : 0;
+        while (list.ItemIdOfRow(row) >= PAR_FIRST_HEADING_ID || list.ParameterSet()->GetEditKind(list.ItemIdOfRow(row)) != PAR_KIND_TEXT)
+            row += up ? -1 : 1;
         SelectRow(list, row);
         Type(list, "12");
         CEditText& editor = TextEditor(list);
