@@ -378,9 +378,11 @@ void CKivraDlg::RefreshFileSide()
 void CKivraDlg::PaintIndicator()
 {
     SetBackground(m_pIndicator, m_bConnected ? kConnectedColour : kOfflineColour);
-    // Named by the state, also while its text blinks away.
-    const char* state = m_bConnected ? "IDS_COM_STATE2" : "IDS_COM_STATE1";
-    m_pIndicator->setAccessibleName(ToQString(g_pResourceDatabase->GetText(state)));
+    // Shows the new state at once (the timer blinks it from there) and is named by it, also
+    // while its text blinks away.
+    const QString state = ToQString(g_pResourceDatabase->GetText(m_bConnected ? "IDS_COM_STATE2" : "IDS_COM_STATE1"));
+    m_pIndicator->setText(state);
+    m_pIndicator->setAccessibleName(state);
 }
 
 void CKivraDlg::keyPressEvent(QKeyEvent* event)

@@ -1,7 +1,9 @@
 #include "app/qt_texts.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QPixmap>
 
@@ -39,8 +41,14 @@ void SetApplicationLooks()
 {
     // The installed theme's icon when there is one, else the copy built into the program.
     const std::string_view svg = ProgramIconSvg();
-    QPixmap builtIn;
-    builtIn.loadFromData(reinterpret_cast<const uchar*>(svg.data()), static_cast<uint>(svg.size()), "SVG");
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("z9rcfg"), QIcon(builtIn)));
+    QIcon builtIn;
+    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
+        QBuffer data;
+        data.setData(svg.data(), static_cast<qsizetype>(svg.size()));
+        QImageReader reader(&data, "svg");
+        reader.setScaledSize(QSize(side, side));  // drawn at each size rather than scaled from one
+        builtIn.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("z9rcfg"), builtIn));
     QGuiApplication::setDesktopFileName(QStringLiteral("z9rcfg"));
 }

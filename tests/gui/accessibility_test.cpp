@@ -221,7 +221,9 @@ private slots:
         auto* indicator = run.Ctrl<QLabel>(IDC_COM_INDICATOR);
         const QString open = ToQString(g_pResourceDatabase->GetText("IDS_COM_STATE2"));
         QCOMPARE(Face(indicator)->text(QAccessible::Name), ToQString(g_pResourceDatabase->GetText("IDS_COM_STATE1")));
-        QVERIFY(run.ConnectAndWaitOnline());
+        run.Click(IDC_CONNECT);
+        QCOMPARE(indicator->text(), open);  // at once, not at the next blink
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
         for (bool blank : {true, false}) {
             QVERIFY(QTest::qWaitFor([&] { return indicator->text().isEmpty() == blank; }, 3000));
             QCOMPARE(Face(indicator)->text(QAccessible::Name), open);
@@ -326,7 +328,8 @@ private slots:
         CWindowRun run("sim:Z9RXV");
         QVERIFY(!QApplication::windowIcon().isNull());
         QVERIFY(!run.Window().windowIcon().isNull());
-        QVERIFY(!QApplication::windowIcon().pixmap(32, 32).isNull());
+        for (int side : {16, 256})
+            QCOMPARE(QApplication::windowIcon().pixmap(side, side).size(), QSize(side, side));
         // The menu entry is found by the desktop file's name and the window class it names.
         const QString entryPath = QStringLiteral(Z9_SOURCE_DIR "/packaging/z9rcfg.desktop");
         QCOMPARE(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"), QFileInfo(entryPath).fileName());
