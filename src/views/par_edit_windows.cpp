@@ -84,8 +84,11 @@ void CParEditWindows::SetItemName(const QString& name)
 {
     for (QWidget* editor : Editors())
         editor->setAccessibleName(name);
-    for (CEditComboBox* choice : std::initializer_list<CEditComboBox*>{m_pChoice, m_pBitmapChoice})
+    // On Linux a drop-down's accessible name is its current entry; its description carries the item.
+    for (CEditComboBox* choice : std::initializer_list<CEditComboBox*>{m_pChoice, m_pBitmapChoice}) {
+        choice->setAccessibleDescription(name);
         choice->view()->setAccessibleName(name);
+    }
 }
 
 std::array<QWidget*, 3> CParEditWindows::Editors() const

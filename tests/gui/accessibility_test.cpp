@@ -284,6 +284,7 @@ private slots:
         QVERIFY(Reaches(page, &choice));
         QVERIFY(Reaches(Face(&choice), choice.view()));  // the open list, through its drop-down
         QCOMPARE(choice.accessibleName(), caption);
+        QCOMPARE(Face(&choice)->text(QAccessible::Description), caption);
         QCOMPARE(Face(choice.view())->text(QAccessible::Name), caption);
         choice.hidePopup();
     }

@@ -28,6 +28,12 @@ done
 [ ! -e "$root/fs/usr/bin/English.lng" ] || fail "language files lie beside the programs"
 dpkg-deb -f "$package" Description | grep -q dialout || fail "description says nothing of the dialout group"
 dpkg-deb -f "$package" Depends | grep -q libc6 || fail "no dependencies computed from the binaries"
+if [ "$with_gui" = 1 ]; then
+    # Loaded at run time: the window's icon (SVG plugins) and Qt's own Japanese texts.
+    for dependency in libqt6svg6 qt6-translations-l10n; do
+        dpkg-deb -f "$package" Depends | grep -qw "$dependency" || fail "the package does not depend on $dependency"
+    done
+fi
 
 # A fresh home, so no stored settings choose the language or port; the locale is neutral.
 export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config LC_ALL=C.UTF-8
