@@ -35,6 +35,6 @@ void CKivraApp::ApplyLanguage(int index)
     if (index >= kLanguageCount)
         return;
     m_nLanguage = index;
-    m_qtTexts.Use(index);  // without Qt's translation its texts stay English
+    m_qtTexts.Use(index);
     m_settings.WriteProfileInt("Lang", "Number", index);
 }

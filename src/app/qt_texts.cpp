@@ -23,18 +23,15 @@ CQtTexts::~CQtTexts()
         QCoreApplication::removeTranslator(&m_translator);
 }
 
-bool CQtTexts::Use(int language)
+void CQtTexts::Use(int language)
 {
     if (m_bInstalled) {
         QCoreApplication::removeTranslator(&m_translator);
         m_bInstalled = false;
     }
-    if (language != kJapanese)
-        return true;
-    if (!m_translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return false;
-    m_bInstalled = QCoreApplication::installTranslator(&m_translator);
-    return m_bInstalled;
+    if (language == kJapanese &&
+        m_translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        m_bInstalled = QCoreApplication::installTranslator(&m_translator);
 }
 
 void SetApplicationLooks()

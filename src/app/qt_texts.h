@@ -12,8 +12,8 @@ public:
     CQtTexts& operator=(const CQtTexts&) = delete;
     ~CQtTexts();
 
-    // language as the language indices count; false when Qt's translation could not be loaded.
-    bool Use(int language);
+    // language as the language indices count. Without Qt's translation files Qt's texts stay English.
+    void Use(int language);
 
 private:
     QTranslator m_translator;
