@@ -72,6 +72,10 @@ void CKivraDlg::ConnectHandlers()
     connect(m_pFileTabs, &QTabBar::currentChanged, this, [this](int index) { OnFileTabChanged(index); });
     connect(m_pDeviceTabs, &QTabBar::currentChanged, this, [this] { ShowPageForSelectedTab(); });
     connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(); });
+    connect(m_pJobs.get(), &CDeviceJobs::idle, this, [this] {
+        if (m_bPollAwaitsJobs)
+            RunGuarded(this, [this] { OnPollFinished(); });
+    });
 }
 
 // --- connection -----------------------------------------------------------------------------
@@ -191,6 +195,12 @@ void CKivraDlg::OnPollFinished()
         m_bPollPending = true;
         return;
     }
+    // A list's write may be changing the device's set: this poll is taken once it has ended.
+    if (m_pJobs->Pending() > 0) {
+        m_bPollAwaitsJobs = true;
+        return;
+    }
+    m_bPollAwaitsJobs = false;
     // A poll that ends after the user disconnected counts as offline.
     if (m_bConnected && m_pPollThread->m_device.m_bDeviceRead)
         OnDeviceRead();
@@ -226,6 +236,7 @@ void CKivraDlg::OnDeviceRead()
         page->List().SetParameterSet(&parameters);
         page->List().SetGroup(group);
         page->List().Refresh();
+        page->List().OpenPendingEditor();
         group = group == 10 ? 0 : 1;
     }
     m_pCalibPage->UpdateFromCalibInfo(device.m_calib);

@@ -290,7 +290,7 @@ void CKivraDlg::CreatePages()
     }
     for (CDeviceSummaryPage* page : {m_pSummaryPage, m_pCh1Page, m_pCh2Page}) {
         Observe(page->List());
-        page->List().SetDeviceLink(&m_comm);
+        page->List().SetDeviceLink(m_pJobs.get());
     }
     m_pFileSettingPage->List().SetLocked(false);
     m_pMeterPanel->CreatePages();

@@ -138,6 +138,7 @@ private:
     bool m_bCompare = false;
     bool m_bPollPending = false;
     bool m_bCloseAfterOperation = false;
+    bool m_bPollAwaitsJobs = false;
     // The connected model as of the last poll read, for checks that must not wait for the worker.
     int m_nDeviceModelId = -1;
     CAdjustInfo m_lastAdjust;  // the last poll's copy

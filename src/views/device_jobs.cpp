@@ -22,6 +22,11 @@ bool CDeviceJobs::PortOpen() const
     return m_comm.m_bPortOpen;
 }
 
+std::unique_lock<std::recursive_mutex> CDeviceJobs::TryLock()
+{
+    return std::unique_lock(m_comm.m_lock, std::try_to_lock);
+}
+
 void CDeviceJobs::Run(QObject* receiver, Exchange exchange, Done done)
 {
     if (m_nPending++ == 0)

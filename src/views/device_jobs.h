@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class CCommInterface;
 
@@ -30,6 +31,9 @@ public:
     int Pending() const { return m_nPending; }
     // False once Disconnect or a lost port closed it: exchanges then are not worth posting.
     bool PortOpen() const;
+    // The protocol lock if no worker holds it now; a view that reads a worker's set takes it
+    // this way and waits for the worker's next pause otherwise.
+    std::unique_lock<std::recursive_mutex> TryLock();
 
 signals:
     // After each ending has been handled, when no exchange is left.
