@@ -451,6 +451,7 @@ private slots:
         QTest::qWait(50);
         run.Window().close();
         QVERIFY(!run.Window().isVisible());
+        QTest::qWait(300);  // what the stopped workers posted last reaches a window that outlives them
         QVERIFY(run.ShownMessages().empty());
     }
 
