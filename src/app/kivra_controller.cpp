@@ -4,6 +4,7 @@
 #include "app/kivra_dlg.h"
 #include "app/keep_awake.h"
 #include "app/main_window_ids.h"
+#include "app/unreadable_notice.h"
 #include "device/default_port.h"
 #include "device/reply_text.h"
 #include "maintenance/gui/adjust_input_page.h"
@@ -252,6 +253,7 @@ void CKivraDlg::OnDeviceRead()
         m_pEditCheck->setChecked(false);
     if (mustUncheck || wasWriteBlocked != m_bWriteBlocked || wasFixedIO != m_bFixedIO)
         UpdateControls(STATE_ONLINE);
+    ShowUnreadableSettings(*m_pStatusText, parameters, !m_pGraphPage);
 }
 
 void CKivraDlg::OnListWrote()

@@ -332,6 +332,7 @@ void CKivraDlg::UpdateControls(int state)
     for (int id : {IDC_OPEN_FILE, IDC_SAVE_FILE, IDC_SETTINGS, IDC_CONNECT, IDC_SELECT_MODEL, IDC_EDIT_CHECK,
                    IDC_TREND_GRAPH})
         FindCtrlWidget(this, id)->setEnabled(s != STATE_BUSY);
+    m_pFileSettingPage->SetCommandAllowed(s != STATE_BUSY);
     if (!graph) {
         m_pStatusText->setVisible(!online);
         m_pProgress->setVisible(s == STATE_BUSY);

@@ -105,6 +105,8 @@ void CDeviceInterface::ReadDevice()
         }
         AdoptModel(*pPrototype);
         m_pParameters->SetDeviceBound(true);
+        // A device that answers every command is read even when one of its replies is not.
+        m_pParameters->SetMarkingUnreadable(true);
         ReadFocusedParts();
         m_bDeviceRead = true;
     } catch (...) {
@@ -128,7 +130,8 @@ void CDeviceInterface::PauseBeforeRetry()
 void CDeviceInterface::ReadFocusedParts()
 {
     CCommInterface& comm = Comm();
-    const bool everything = !m_bDeviceRead;
+    // Unreadable items are asked again in every poll until they read.
+    const bool everything = !m_bDeviceRead || !m_pParameters->UnreadableItems().empty();
     const int focus = m_nFocusPart;
     if (everything || focus == FOCUS_CHANNEL1)
         m_pParameters->ReadFromDevice(comm, PAR_GROUP_CHANNEL1);

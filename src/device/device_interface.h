@@ -24,7 +24,9 @@ public:
     CDeviceInterface(const CDeviceInterface&) = delete;
     CDeviceInterface& operator=(const CDeviceInterface&) = delete;
 
-    // The poll: identify, then read what the focused tab needs (everything after a failure).
+    // The poll: identify, then read what the focused tab needs (everything after a failure, or
+    // while an item is unreadable). A setting whose reply cannot be read does not fail the poll:
+    // it is marked unreadable in the set (CParBase::UnreadableItems).
     void ReadDevice();
     void WriteAdjustment(const CAdjustInfo& request);
     void UploadAll();

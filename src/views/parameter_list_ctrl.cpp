@@ -95,7 +95,7 @@ void CParameterListCtrl::RefreshRow(int row, int id)
     if (item(row, 0)->data(Qt::UserRole) != id)
         item(row, 0)->setData(Qt::UserRole, id);
     SetCellText(row, CaptionColumn, ToQString(m_pSet->GetItemCaption(id)));
-    SetCellText(row, ValueColumn, ToQString(m_pSet->FormatValue(id, m_pSet->GetValue(id), true)));
+    SetCellText(row, ValueColumn, ToQString(m_pSet->ShownValue(id)));
     m_kinds[static_cast<std::size_t>(row)] = m_pSet->GetEditKind(id);
     PaintRow(row);
 }

@@ -1,6 +1,7 @@
 // The whole main window over the in-process simulated conditioners: states and their
 // show/enable rules, connection, upload, download, compare, the file side, the language switch.
 #include "gui_test_support.h"
+#include "views_test_support.h"
 
 #include "app/kivra_app.h"
 #include "app/kivra_dlg.h"
@@ -8,7 +9,13 @@
 #include "maintenance/gui/ao_test_page.h"
 #include "sim_cable.h"
 #include "sim/sim_link.h"
+#include "device/device_items.h"
 #include "model/device_type.h"
+#include "model/par_type_v.h"
+#include "table/gui/table_file_dialog.h"
+#include "views/device_summary_page.h"
+#include "views/input_setting_page.h"
+#include "views/parameter_list_ctrl.h"
 #include "platform/user_settings.h"
 #include "text/resource_database.h"
 #include "views/compare_dialog.h"
@@ -28,13 +35,18 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
 constexpr int kOnlineTimeoutMs = 15000;
+constexpr int kLinearizeCh1 = 20000;
+constexpr int kDecimalPlacesCh1 = 5;
+constexpr int kValueColumn = 2;  // of the parameter lists
 
 struct Shown {
     std::string text;
@@ -147,6 +159,15 @@ void AnswerPromptWith(const std::string& path)
     });
 }
 
+// The parameter list of the device-side page now shown.
+CParameterListCtrl& VisibleDeviceList(CKivraDlg& window)
+{
+    for (CDeviceSummaryPage* page : window.findChildren<CDeviceSummaryPage*>())
+        if (page->isVisible())
+            return page->List();
+    throw std::logic_error("no device-side list is shown");
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -257,6 +278,80 @@ private slots:
         QCOMPARE(run.Window().FileParameters().DeviceId(), int(DEVICE_TYPE_R));
         QCOMPARE(run.Ctrl<QTabBar>(IDC_FILE_TABS)->count(), 3);
         QCOMPARE(run.Ctrl<QLineEdit>(IDC_MODEL_NAME)->text().toStdString(), CDeviceType::ModelNameForId(DEVICE_TYPE_R));
+    }
+
+    // Table… stays off while a transfer runs: an upload that finished under its modal dialog
+    // would replace the set that the dialog's OK writes into.
+    void tableDialogCannotOpenWhileATransferRuns()
+    {
+        z9sim::SimOptions options;
+        options.faults.realTiming = true;  // an upload long enough to click into
+        z9sim::Link device(options);
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, cable.LineFactory());
+        const_cast<CParBase&>(run.Window().FileParameters()).SetValue(kLinearizeCh1, 1, false);
+        run.Ctrl<QTabBar>(IDC_FILE_TABS)->setCurrentIndex(PAR_GROUP_TABLE1);
+        QPushButton* table = &run.Window().findChild<CInputSettingPage*>()->GroupButton();
+        QVERIFY(table->isVisible());
+        QVERIFY(table->isEnabled());
+        QVERIFY(run.ConnectAndWaitOnline());
+        run.Click(IDC_UPLOAD);
+        QCOMPARE(run.Window().State(), int(CKivraDlg::STATE_BUSY));
+        QVERIFY(!table->isEnabled());
+        // Should a dialog open anyway, it is confirmed once the upload has replaced the set.
+        bool opened = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<CTableFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            watch.stop();
+            opened = true;
+            run.WaitForState(CKivraDlg::STATE_ONLINE);
+            dialog->accept();
+        });
+        watch.start(10);
+        QTest::mouseClick(table, Qt::LeftButton);
+        QVERIFY(!opened);
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
+        QVERIFY(run.ShownMessages().empty());
+        QCOMPARE(table->isEnabled(), run.Window().FileParameters().IsGroupCommandEnabled(PAR_GROUP_TABLE1, 0));
+    }
+
+    // One setting the device answers unreadably: the window stays online, the list shows it as
+    // unknown and the status text names it until its reply reads again.
+    void anUnreadableSettingIsShownUnknownAndNamed_data() { ViewsTest::AddLanguageRows(); }
+    void anUnreadableSettingIsShownUnknownAndNamed()
+    {
+        QFETCH(int, language);
+        GuiTest::UseLanguage(GuiTest::Lang(language));
+        z9sim::Link device(z9sim::SimOptions{});
+        auto garbling = std::make_shared<std::atomic<bool>>(true);
+        const ReplyFilter decimalPlaces = OnItem(DEVICE_ITEM_DECIMAL_POINT, IsRead, "Dabc");
+        ReplyFilter filter = [garbling, decimalPlaces](const std::string& command, const std::string& reply) {
+            return *garbling ? decimalPlaces(command, reply) : reply;
+        };
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V,
+                       [&](const std::string&) { return std::make_unique<CSimLinkLine>(device, &filter); }, language);
+        QVERIFY(run.ConnectAndWaitOnline());
+        run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->setCurrentIndex(1);
+        auto* status = run.Ctrl<QLabel>(IDC_STATUS_TEXT);
+        QTRY_VERIFY_WITH_TIMEOUT(status->isVisible(), kOnlineTimeoutMs);
+        const CParTypeV names;
+        const std::string caption = names.GetItemCaption(kDecimalPlacesCh1);
+        QVERIFY2(status->text().contains(ToQString(caption)), qPrintable(status->text()));
+        QCOMPARE(run.Window().State(), int(CKivraDlg::STATE_ONLINE));
+        QVERIFY(run.Ctrl(IDC_METER_PANEL)->isVisible());
+        CParameterListCtrl& list = VisibleDeviceList(run.Window());
+        const int row = ViewsTest::RowOfItem(list, kDecimalPlacesCh1);
+        const QString unknown = ToQString(g_pResourceDatabase->GetParameterText("STATUS", "IDS_STATUS_UNKNOWN"));
+        QTRY_COMPARE(ViewsTest::CellText(list, row, kValueColumn), unknown);
+        GuiTest::SaveShot(&run.Window(), "main-unreadable-setting");
+
+        *garbling = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!status->isVisible(), kOnlineTimeoutMs);
+        QTRY_VERIFY(ViewsTest::CellText(list, row, kValueColumn) != unknown);
+        QCOMPARE(run.Window().State(), int(CKivraDlg::STATE_ONLINE));
     }
 
     void downloadReachesTheDeviceAndIsRefusedForAnotherModel()
