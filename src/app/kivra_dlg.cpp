@@ -94,6 +94,9 @@ CKivraDlg::CKivraDlg(CKivraApp& app, QWidget* parent)
 
 CKivraDlg::~CKivraDlg()
 {
+    // Hidden while everything the pages use still exists: a page that leaves a calibration
+    // posts its cancel now, not from the base class's hide after the members are gone.
+    hide();
     StopObserving();
     StopWorkers();
 }
@@ -279,9 +282,9 @@ void CKivraDlg::CreatePages()
     m_pSummaryPage = new CDeviceSummaryPage(m_pDevicePageArea);
     m_pCh1Page = new CDeviceSummaryPage(m_pDevicePageArea);
     m_pCh2Page = new CDeviceSummaryPage(m_pDevicePageArea);
-    m_pCalibPage = new CCalibInputPage(m_comm, m_pDevicePageArea);
+    m_pCalibPage = new CCalibInputPage(*m_pJobs, m_pDevicePageArea);
     m_pAdjustPage = new CAdjustInputPage(*m_pPollThread, m_pDevicePageArea);
-    m_pLoopTestPage = new CAOTestPage(m_comm, m_pDevicePageArea);
+    m_pLoopTestPage = new CAOTestPage(*m_pJobs, m_pDevicePageArea);
     for (QWidget* page : std::initializer_list<QWidget*>{m_pSummaryPage, m_pCh1Page, m_pCh2Page, m_pCalibPage,
                                                          m_pAdjustPage, m_pLoopTestPage}) {
         stack->addWidget(page);
@@ -290,7 +293,7 @@ void CKivraDlg::CreatePages()
     int group = 10;  // named by their groups before the first poll fills them
     for (CDeviceSummaryPage* page : {m_pSummaryPage, m_pCh1Page, m_pCh2Page}) {
         Observe(page->List());
-        page->List().SetDeviceLink(&m_comm);
+        page->List().SetDeviceLink(m_pJobs.get());
         page->List().SetGroup(group);
         group = group == 10 ? 0 : 1;
     }
@@ -334,6 +337,7 @@ void CKivraDlg::UpdateControls(int state)
     for (int id : {IDC_OPEN_FILE, IDC_SAVE_FILE, IDC_SETTINGS, IDC_CONNECT, IDC_SELECT_MODEL, IDC_EDIT_CHECK,
                    IDC_TREND_GRAPH})
         FindCtrlWidget(this, id)->setEnabled(s != STATE_BUSY);
+    m_pFileSettingPage->SetCommandAllowed(s != STATE_BUSY);
     if (!graph) {
         m_pStatusText->setVisible(!online);
         m_pProgress->setVisible(s == STATE_BUSY);

@@ -2,13 +2,21 @@
 // show/enable rules, connection, upload, download, compare, the file side, the language switch.
 #include "gui_test_support.h"
 #include "window_run.h"
+#include "views_test_support.h"
 
 #include "app/kivra_app.h"
 #include "app/kivra_dlg.h"
 #include "app/main_window_ids.h"
+#include "maintenance/gui/ao_test_page.h"
 #include "sim_cable.h"
 #include "sim/sim_link.h"
+#include "device/device_items.h"
 #include "model/device_type.h"
+#include "model/par_type_v.h"
+#include "table/gui/table_file_dialog.h"
+#include "views/device_summary_page.h"
+#include "views/input_setting_page.h"
+#include "views/parameter_list_ctrl.h"
 #include "platform/user_settings.h"
 #include "text/resource_database.h"
 #include "views/compare_dialog.h"
@@ -18,6 +26,7 @@
 #include "views/qt_text.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,11 +36,52 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 
 namespace {
+
+constexpr int kLinearizeCh1 = 20000;
+constexpr int kDecimalPlacesCh1 = 5;
+constexpr int kValueColumn = 2;  // of the parameter lists
+
+constexpr int kLoopTestFixedIo = 1065;
+
+QPushButton* FixedIoButton(CWindowRun& run)
+{
+    return FindCtrl<QPushButton>(run.Window().findChild<CAOTestPage*>(), kLoopTestFixedIo);
+}
+
+bool WaitCursorShown()
+{
+    return QApplication::overrideCursor() != nullptr && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+// The next real message box: whether it and its button could be used, and its text; then it is
+// closed with Escape, as a user would.
+struct CBoxSeen {
+    QString text;
+    bool usable = false;
+    bool closed = false;
+};
+
+void CloseNextMessageBox(CBoxSeen& seen)
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+        QTimer::singleShot(20, [&seen] { CloseNextMessageBox(seen); });
+        return;
+    }
+    seen.text = box->text();
+    seen.usable = box->isEnabled() && !box->buttons().isEmpty() && box->buttons().front()->isEnabled();
+    QTest::keyClick(box, Qt::Key_Escape);
+    seen.closed = !box->isVisible();
+    if (!seen.closed)
+        box->done(0);  // ends the test's wait rather than the test run
+}
 
 std::string TempPath(const char* name)
 {
@@ -45,6 +95,15 @@ void AnswerPromptWith(const std::string& path)
         chosen = path;
         return true;
     });
+}
+
+// The parameter list of the device-side page now shown.
+CParameterListCtrl& VisibleDeviceList(CKivraDlg& window)
+{
+    for (CDeviceSummaryPage* page : window.findChildren<CDeviceSummaryPage*>())
+        if (page->isVisible())
+            return page->List();
+    throw std::logic_error("no device-side list is shown");
 }
 
 }  // namespace
@@ -92,6 +151,7 @@ private slots:
     {
         CWindowRun run("/dev/z9-no-such-port");
         run.Click(IDC_CONNECT);
+        QVERIFY(QTest::qWaitFor([&] { return !run.ShownMessages().empty(); }, kOnlineTimeoutMs));
         QCOMPARE(run.ShownMessages().size(), std::size_t(1));
         QVERIFY(run.ShownMessages()[0].icon == MessageIcon::Error);
         QVERIFY(!run.Window().IsConnected());
@@ -156,6 +216,80 @@ private slots:
         QCOMPARE(run.Window().FileParameters().DeviceId(), int(DEVICE_TYPE_R));
         QCOMPARE(run.Ctrl<QTabBar>(IDC_FILE_TABS)->count(), 3);
         QCOMPARE(run.Ctrl<QLineEdit>(IDC_MODEL_NAME)->text().toStdString(), CDeviceType::ModelNameForId(DEVICE_TYPE_R));
+    }
+
+    // Table… stays off while a transfer runs: an upload that finished under its modal dialog
+    // would replace the set that the dialog's OK writes into.
+    void tableDialogCannotOpenWhileATransferRuns()
+    {
+        z9sim::SimOptions options;
+        options.faults.realTiming = true;  // an upload long enough to click into
+        z9sim::Link device(options);
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, cable.LineFactory());
+        const_cast<CParBase&>(run.Window().FileParameters()).SetValue(kLinearizeCh1, 1, false);
+        run.Ctrl<QTabBar>(IDC_FILE_TABS)->setCurrentIndex(PAR_GROUP_TABLE1);
+        QPushButton* table = &run.Window().findChild<CInputSettingPage*>()->GroupButton();
+        QVERIFY(table->isVisible());
+        QVERIFY(table->isEnabled());
+        QVERIFY(run.ConnectAndWaitOnline());
+        run.Click(IDC_UPLOAD);
+        QCOMPARE(run.Window().State(), int(CKivraDlg::STATE_BUSY));
+        QVERIFY(!table->isEnabled());
+        // Should a dialog open anyway, it is confirmed once the upload has replaced the set.
+        bool opened = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<CTableFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            watch.stop();
+            opened = true;
+            run.WaitForState(CKivraDlg::STATE_ONLINE);
+            dialog->accept();
+        });
+        watch.start(10);
+        QTest::mouseClick(table, Qt::LeftButton);
+        QVERIFY(!opened);
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
+        QVERIFY(run.ShownMessages().empty());
+        QCOMPARE(table->isEnabled(), run.Window().FileParameters().IsGroupCommandEnabled(PAR_GROUP_TABLE1, 0));
+    }
+
+    // One setting the device answers unreadably: the window stays online, the list shows it as
+    // unknown and the status text names it until its reply reads again.
+    void anUnreadableSettingIsShownUnknownAndNamed_data() { ViewsTest::AddLanguageRows(); }
+    void anUnreadableSettingIsShownUnknownAndNamed()
+    {
+        QFETCH(int, language);
+        GuiTest::UseLanguage(GuiTest::Lang(language));
+        z9sim::Link device(z9sim::SimOptions{});
+        auto garbling = std::make_shared<std::atomic<bool>>(true);
+        const ReplyFilter decimalPlaces = OnItem(DEVICE_ITEM_DECIMAL_POINT, IsRead, "Dabc");
+        ReplyFilter filter = [garbling, decimalPlaces](const std::string& command, const std::string& reply) {
+            return *garbling ? decimalPlaces(command, reply) : reply;
+        };
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V,
+                       [&](const std::string&) { return std::make_unique<CSimLinkLine>(device, &filter); }, language);
+        QVERIFY(run.ConnectAndWaitOnline());
+        run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->setCurrentIndex(1);
+        auto* status = run.Ctrl<QLabel>(IDC_STATUS_TEXT);
+        QTRY_VERIFY_WITH_TIMEOUT(status->isVisible(), kOnlineTimeoutMs);
+        const CParTypeV names;
+        const std::string caption = names.GetItemCaption(kDecimalPlacesCh1);
+        QVERIFY2(status->text().contains(ToQString(caption)), qPrintable(status->text()));
+        QCOMPARE(run.Window().State(), int(CKivraDlg::STATE_ONLINE));
+        QVERIFY(run.Ctrl(IDC_METER_PANEL)->isVisible());
+        CParameterListCtrl& list = VisibleDeviceList(run.Window());
+        const int row = ViewsTest::RowOfItem(list, kDecimalPlacesCh1);
+        const QString unknown = ToQString(g_pResourceDatabase->GetParameterText("STATUS", "IDS_STATUS_UNKNOWN"));
+        QTRY_COMPARE(ViewsTest::CellText(list, row, kValueColumn), unknown);
+        GuiTest::SaveShot(&run.Window(), "main-unreadable-setting");
+
+        *garbling = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!status->isVisible(), kOnlineTimeoutMs);
+        QTRY_VERIFY(ViewsTest::CellText(list, row, kValueColumn) != unknown);
+        QCOMPARE(run.Window().State(), int(CKivraDlg::STATE_ONLINE));
     }
 
     void downloadReachesTheDeviceAndIsRefusedForAnotherModel()
@@ -282,14 +416,97 @@ private slots:
         QCOMPARE(run.Store().GetProfileInt("Lang", "Number", -1), 0);
     }
 
-    void closingDuringADownloadEndsCleanly()
+    void closingDuringADownloadAsksThenStopsWithTheDeviceInNormalOperation()
     {
-        CWindowRun run("sim:Z9RXS", DEVICE_TYPE_S);
+        z9sim::SimOptions options;
+        options.modelCode = "Z9RXS";
+        options.faults.realTiming = true;  // a download long enough to close the window in
+        z9sim::Link device(options);
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXS", DEVICE_TYPE_S, cable.LineFactory());
         QVERIFY(run.ConnectAndWaitOnline());
         run.UnlockEditing();
         run.Click(IDC_DOWNLOAD);
+        run.AnswerWith(QMessageBox::No);
         run.Window().close();
+        QVERIFY(run.Window().isVisible());
+        QCOMPARE(run.ShownMessages().back().text, g_pResourceDatabase->GetMessageText("IDS_MSG_CLOSE_DURING_DOWNLOAD"));
+        run.AnswerWith(QMessageBox::Yes);
+        run.Window().close();
+        QVERIFY(QTest::qWaitFor([&] { return !run.Window().isVisible(); }, kOnlineTimeoutMs));
+        QCOMPARE(device.Mode(), 0);
+        QCOMPARE(run.ShownMessages().size(), std::size_t(2));  // the stop is no error to report
         QCOMPARE(run.Store().GetProfileInt("Settings", "DeviceId", -1), int(DEVICE_TYPE_S));
+    }
+
+    void fixedIoToASilentDeviceNeitherBlocksNorTrapsTheUser()
+    {
+        z9sim::Link device(z9sim::SimOptions{});
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, cable.LineFactory());
+        QVERIFY(run.ConnectAndWaitOnline());
+        run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->setCurrentIndex(CKivraDlg::TAB_LOOP_TEST);
+        auto* fixed = FixedIoButton(run);
+        QVERIFY(QTest::qWaitFor([&] { return fixed->isEnabled(); }, kOnlineTimeoutMs));
+        z9sim::Faults silent;
+        silent.silent = true;
+        device.SetFaults(silent);
+        SetMessageBoxHook({});
+        CBoxSeen seen;
+        CloseNextMessageBox(seen);
+        fixed->click();
+        // The click is back while the exchange still waits for the device, on a worker.
+        QVERIFY(WaitCursorShown());
+        QVERIFY(QTest::qWaitFor([&] { return !seen.text.isEmpty(); }, kOnlineTimeoutMs));
+        QCOMPARE(seen.text, ToQString(g_pResourceDatabase->GetMessageText("IDS_MSG_GICOMMAND_NOT_RESPONDING")));
+        QVERIFY(seen.usable);
+        QVERIFY(seen.closed);
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_SEARCHING));
+        QVERIFY(!WaitCursorShown());
+    }
+
+    void disconnectAndCloseAreHonouredWhileTheDeviceIsSilent()
+    {
+        z9sim::Link device(z9sim::SimOptions{});
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, cable.LineFactory());
+        QVERIFY(run.ConnectAndWaitOnline());
+        z9sim::Faults silent;
+        silent.silent = true;
+        device.SetFaults(silent);
+        QTest::qWait(50);  // the poll is now waiting for a reply
+        run.Click(IDC_CONNECT);
+        QVERIFY(!run.Window().IsConnected());
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_OFFLINE));
+        device.SetFaults({});
+        QVERIFY(run.ConnectAndWaitOnline());
+        device.SetFaults(silent);
+        QTest::qWait(50);
+        run.Window().close();
+        QVERIFY(!run.Window().isVisible());
+        QTest::qWait(300);  // what the stopped workers posted last reaches a window that outlives them
+        QVERIFY(run.ShownMessages().empty());
+    }
+
+    void trendGraphOpensOnANormalDeviceAndSaysWhyNotWhileTheOutputIsHeld()
+    {
+        {
+            CWindowRun run("sim:Z9RXV");
+            QVERIFY(run.ConnectAndWaitOnline());
+            run.Ctrl<QPushButton>(IDC_TREND_GRAPH)->click();
+            QVERIFY(QTest::qWaitFor([&] { return run.Window().GraphPage() != nullptr; }, kOnlineTimeoutMs));
+        }
+        CWindowRun run("sim:Z9RXV");
+        QVERIFY(run.ConnectAndWaitOnline());
+        run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->setCurrentIndex(CKivraDlg::TAB_LOOP_TEST);
+        auto* fixed = FixedIoButton(run);
+        QVERIFY(QTest::qWaitFor([&] { return fixed->isEnabled(); }, kOnlineTimeoutMs));
+        fixed->click();
+        QVERIFY(QTest::qWaitFor([&] { return !fixed->isEnabled(); }, kOnlineTimeoutMs));
+        run.Ctrl<QPushButton>(IDC_TREND_GRAPH)->click();
+        const QString held = ToQString(g_pResourceDatabase->GetMessageText("IDS_MSG_GRAPH_OUTPUT_HELD"));
+        QVERIFY(QTest::qWaitFor([&] { return run.Ctrl<QLabel>(IDC_STATUS_TEXT)->text() == held; }, kOnlineTimeoutMs));
+        QVERIFY(run.Window().GraphPage() == nullptr);
     }
 
     void onlineWindowInEachLanguage()

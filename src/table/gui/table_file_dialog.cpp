@@ -116,7 +116,8 @@ void CTableFileDialog::Redraw()
     for (std::size_t i = 0; i < count; ++i)
         model.AddPoint(m_table.X[i] / kFixedOne, m_table.Y[i] / kFixedOne);
     FillPointList();
-    update();
+    // The graph paints opaquely: a repaint of the dialog alone would leave its old picture.
+    m_pGraph->update();
 }
 
 void CTableFileDialog::FillPointList()
