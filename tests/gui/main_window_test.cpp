@@ -1,6 +1,7 @@
 // The whole main window over the in-process simulated conditioners: states and their
 // show/enable rules, connection, upload, download, compare, the file side, the language switch.
 #include "gui_test_support.h"
+#include "window_run.h"
 
 #include "app/kivra_app.h"
 #include "app/kivra_dlg.h"
@@ -29,85 +30,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-
-namespace {
-
-constexpr int kOnlineTimeoutMs = 15000;
-
-struct Shown {
-    std::string text;
-    MessageIcon icon;
-};
-
-// One run of the program's window with its own settings store and captured message boxes.
-class CWindowRun {
-public:
-    explicit CWindowRun(const std::string& port, int deviceId = 0, SerialLineFactory lineFactory = {},
-                        int language = 0)
-    {
-        if (lineFactory)
-            m_app.SetLineFactory(std::move(lineFactory));
-        m_store.WriteProfileString("ComSettings", "COMPortName", port);
-        m_store.WriteProfileInt("Settings", "DeviceId", deviceId);
-        m_store.WriteProfileInt("Lang", "Number", language);
-        m_app.InitInstance();
-        SetMessageBoxHook([this](const std::string& text, MessageIcon icon) {
-            m_shown.push_back({text, icon});
-            return int(QMessageBox::Ok);
-        });
-        Open();
-    }
-    ~CWindowRun() { SetMessageBoxHook({}); }
-
-    void Open()
-    {
-        m_pWindow = std::make_unique<CKivraDlg>(m_app);
-        m_pWindow->show();
-    }
-    CKivraDlg& Window() { return *m_pWindow; }
-    CKivraApp& App() { return m_app; }
-    CMemoryUserSettings& Store() { return m_store; }
-    std::vector<Shown>& ShownMessages() { return m_shown; }
-
-    template <class T = QWidget>
-    T* Ctrl(int id)
-    {
-        return FindCtrl<T>(m_pWindow.get(), id);
-    }
-    void Click(int id) { QTest::mouseClick(Ctrl<QPushButton>(id), Qt::LeftButton); }
-    bool ConnectAndWaitOnline()
-    {
-        Click(IDC_CONNECT);
-        return QTest::qWaitFor([&] { return m_pWindow->State() == CKivraDlg::STATE_ONLINE; }, kOnlineTimeoutMs);
-    }
-    bool WaitForState(int state)
-    {
-        return QTest::qWaitFor([&] { return m_pWindow->State() == state; }, kOnlineTimeoutMs);
-    }
-    void UnlockEditing() { QTest::mouseClick(Ctrl<QCheckBox>(IDC_EDIT_CHECK), Qt::LeftButton, {}, QPoint(4, 4)); }
-
-private:
-    CMemoryUserSettings m_store;
-    CKivraApp m_app{m_store};
-    std::unique_ptr<CKivraDlg> m_pWindow;
-    std::vector<Shown> m_shown;
-};
-
-std::string TempPath(const char* name)
-{
-    return (std::filesystem::temp_directory_path() / (std::string("z9main_") + name)).string();
-}
-
-// Answers the next file prompt with path.
-void AnswerPromptWith(const std::string& path)
-{
-    SetFilePromptHook([path](bool, const std::string&, const std::string&, const std::string&, std::string& chosen) {
-        chosen = path;
-        return true;
-    });
-}
-
-}  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -234,6 +156,7 @@ private slots:
         QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
         QVERIFY(run.ShownMessages().empty());
         file.SetValueText(id, "1.0", true);
+        const CQuestionAnswerer discard(QMessageBox::Discard);
         run.Click(IDC_UPLOAD);  // reads back what the device now holds
         QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
         QCOMPARE(run.Window().FileParameters().GetValueText(id), expected);
