@@ -91,6 +91,8 @@ QWidget* CKivraDlg::BuildRecentFilesButton(QWidget* parent)
     SetCtrlId(m_pRecentButton, IDC_RECENT_FILES);
     m_pRecentButton->setArrowType(Qt::DownArrow);
     m_pRecentButton->setPopupMode(QToolButton::InstantPopup);
+    m_pRecentButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));  // the arrow says it
+    m_pRecentButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);  // as tall as Open File
     m_pRecentButton->setMenu(m_pRecentMenu);
     const QString name = ToQString(TextOr("IDS_RECENT_FILES", "Recent Files"));
     m_pRecentButton->setAccessibleName(name);

@@ -277,6 +277,7 @@ private slots:
         const QString old = ToQString(run.Window().FileParameters().GetEditText(kEditedItem));
         TypeInFileList(run, ToQString(kEditedValue));
         QVERIFY(QTest::qWaitFor([&] { return run.Window().windowTitle() == Title("oven.cfg", true); }));
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_OFFLINE));
         SaveShotWithTitle(run.Window(), "title-modified");
         TypeInFileList(run, old);
         QVERIFY(QTest::qWaitFor([&] { return run.Window().windowTitle() == Title("oven.cfg", false); }));
