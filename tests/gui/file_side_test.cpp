@@ -270,10 +270,9 @@ private slots:
     {
         ViewsTest::UseLanguageOfRow();
         const bool japanese = GuiTest::CurrentLanguage() == GuiTest::Lang::Japanese;
-        const std::string oven = Path("oven.cfg");
-        ViewsTest::NewSet(DEVICE_TYPE_V)->SaveToFile(oven);
-        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, {}, japanese ? 1 : 0, oven);
-        QVERIFY(QTest::qWaitFor([&] { return run.Window().windowTitle() == Title("oven.cfg", false); }));
+        const std::unique_ptr<CWindowRun> oven = OpenOven(japanese);
+        QVERIFY(oven);
+        CWindowRun& run = *oven;
         const QString old = ToQString(run.Window().FileParameters().GetEditText(kEditedItem));
         TypeInFileList(run, ToQString(kEditedValue));
         QVERIFY(QTest::qWaitFor([&] { return run.Window().windowTitle() == Title("oven.cfg", true); }));
@@ -295,10 +294,9 @@ private slots:
     {
         ViewsTest::UseLanguageOfRow();
         const bool japanese = GuiTest::CurrentLanguage() == GuiTest::Lang::Japanese;
-        const std::string oven = Path("oven.cfg");
-        ViewsTest::NewSet(DEVICE_TYPE_V)->SaveToFile(oven);
-        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, {}, japanese ? 1 : 0, oven);
-        QVERIFY(QTest::qWaitFor([&] { return run.Window().windowTitle() == Title("oven.cfg", false); }));
+        const std::unique_ptr<CWindowRun> oven = OpenOven(japanese);
+        QVERIFY(oven);
+        CWindowRun& run = *oven;
         FileSet(run).SetValueText(kEditedItem, kEditedValue, true);
         const CQuestionAnswerer cancel(QMessageBox::Cancel, "save-changes");
         QVERIFY(!run.Window().close());
@@ -313,10 +311,9 @@ private slots:
     // The language switch keeps the set, its file and its modified state: nothing to ask.
     void languageSwitchAsksNothing()
     {
-        const std::string oven = Path("oven.cfg");
-        ViewsTest::NewSet(DEVICE_TYPE_V)->SaveToFile(oven);
-        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, {}, 0, oven);
-        QVERIFY(QTest::qWaitFor([&] { return run.Window().windowTitle() == Title("oven.cfg", false); }));
+        const std::unique_ptr<CWindowRun> oven = OpenOven(false);
+        QVERIFY(oven);
+        CWindowRun& run = *oven;
         FileSet(run).SetValueText(kEditedItem, kEditedValue, true);
         QVERIFY(run.WaitForState(CKivraDlg::STATE_OFFLINE));
         const CQuestionAnswerer cancel(QMessageBox::Cancel);
@@ -455,6 +452,16 @@ private slots:
     }
 
 private:
+    // A window (Japanese or English) with a fresh oven.cfg open on its file side; null if it did not open.
+    std::unique_ptr<CWindowRun> OpenOven(bool japanese) const
+    {
+        const std::string oven = Path("oven.cfg");
+        ViewsTest::NewSet(DEVICE_TYPE_V)->SaveToFile(oven);
+        auto run = std::make_unique<CWindowRun>("sim:Z9RXV", DEVICE_TYPE_V, SerialLineFactory{}, japanese ? 1 : 0, oven);
+        if (!QTest::qWaitFor([&] { return run->Window().windowTitle() == Title("oven.cfg", false); }))
+            return nullptr;
+        return run;
+    }
     std::string Path(const char* name) const { return (m_dir.path() + QLatin1Char('/') + QLatin1String(name)).toStdString(); }
 
     QTemporaryDir m_dir;
