@@ -97,6 +97,11 @@ QWidget* CKivraDlg::BuildRecentFilesButton(QWidget* parent)
     const QString name = ToQString(TextOr("IDS_RECENT_FILES", "Recent Files"));
     m_pRecentButton->setAccessibleName(name);
     m_pRecentButton->setToolTip(name);
+    // Open File's context menu offers the same list.
+    auto* open = FindCtrl<QPushButton>(parent, IDC_OPEN_FILE);
+    open->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(open, &QWidget::customContextMenuRequested, this,
+            [this, open](const QPoint& at) { m_pRecentMenu->popup(open->mapToGlobal(at)); });
     return m_pRecentButton;
 }
 

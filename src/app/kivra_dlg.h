@@ -116,6 +116,7 @@ private:
 
     // The file side's origin, title, guard, recent files and drops (file_side.cpp).
     void SetUpFileSide();
+    // The arrow beside Open File (whose context menu is the same list); parent holds Open File.
     QWidget* BuildRecentFilesButton(QWidget* parent);
     // Asks "Save changes to …?" when the file side is modified; false when the user cancels
     // (or the save fails), so the caller leaves everything as it was.

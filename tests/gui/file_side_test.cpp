@@ -11,6 +11,7 @@
 #include "text/text_format.h"
 #include "views/qt_text.h"
 
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
@@ -348,6 +349,11 @@ private slots:
         menu.popup(run.Window().mapToGlobal(QPoint(0, 0)));
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
         GuiTest::SaveShot(&menu, "recent-files");
+        menu.close();
+        QWidget* open = run.Ctrl(IDC_OPEN_FILE);
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(2, 2), open->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(open, &rightClick);
+        QVERIFY(menu.isVisible());  // Open File's context menu is the same list
         menu.close();
 
         std::filesystem::remove(files[7]);
