@@ -48,7 +48,7 @@ public:
         m_app.Buffer().strOpenAtStart = startFile;
         SetMessageBoxHook([this](const std::string& text, MessageIcon icon) {
             m_shown.push_back({text, icon});
-            return int(QMessageBox::Ok);
+            return m_nAnswer;
         });
         Open();
     }
@@ -63,6 +63,8 @@ public:
     CKivraApp& App() { return m_app; }
     CMemoryUserSettings& Store() { return m_store; }
     std::vector<Shown>& ShownMessages() { return m_shown; }
+    // The button every later captured message box is answered with.
+    void AnswerWith(QMessageBox::StandardButton button) { m_nAnswer = button; }
 
     template <class T = QWidget>
     T* Ctrl(int id)
@@ -86,6 +88,7 @@ private:
     CKivraApp m_app{m_store};
     std::unique_ptr<CKivraDlg> m_pWindow;
     std::vector<Shown> m_shown;
+    int m_nAnswer = QMessageBox::Ok;
 };
 
 inline std::string TempPath(const char* name)
