@@ -5,6 +5,8 @@
 #include "window_run.h"
 
 #include "app/recent_files.h"
+#include "sim/sim_link.h"
+#include "sim_cable.h"
 #include "model/device_type.h"
 #include "table/gui/table_file_dialog.h"
 #include "text/resource_database.h"
@@ -324,6 +326,35 @@ private slots:
         QVERIFY(cancel.Questions().empty());
         QVERIFY(run.Window().IsFileSideModified());
         QCOMPARE(run.Window().windowTitle(), Title("oven.cfg", true));
+    }
+
+    // Closing during a download asks about the download first; once it has stopped, about the
+    // file side, and a Cancel then keeps the window open.
+    void closingDuringATransferAsksAboutTheFileSideAfterwards()
+    {
+        z9sim::SimOptions options;
+        options.faults.realTiming = true;  // a download long enough to close the window in
+        z9sim::Link device(options);
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, cable.LineFactory());
+        QVERIFY(run.ConnectAndWaitOnline());
+        TypeInFileList(run, ToQString(kEditedValue));
+        run.UnlockEditing();
+        run.Click(IDC_DOWNLOAD);
+        run.AnswerWith(QMessageBox::Yes);
+        {
+            const CQuestionAnswerer cancel(QMessageBox::Cancel);
+            run.Window().close();
+            QVERIFY(QTest::qWaitFor([&] { return !cancel.Questions().empty(); }, kOnlineTimeoutMs));
+            QCOMPARE(run.ShownMessages().back().text,
+                     g_pResourceDatabase->GetMessageText("IDS_MSG_CLOSE_DURING_DOWNLOAD"));
+        }
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
+        QVERIFY(run.Window().isVisible());
+        QCOMPARE(device.Mode(), 0);
+        const CQuestionAnswerer discard(QMessageBox::Discard);
+        QVERIFY(run.Window().close());
+        QCOMPARE(discard.Questions().size(), std::size_t(1));
     }
 
     // The last eight files opened or saved, newest first; a vanished one is said and removed.
