@@ -5,13 +5,24 @@
 #include "model/par_base.h"
 
 #include <memory>
+#include <string>
 
 class IUserSettings;
 
+// Where the file side's set came from: the file it was last opened from or saved to ("" for a
+// new or uploaded set) and the file text it had then. A set whose text differs is modified.
+struct CFileSideOrigin {
+    std::string strPath;
+    std::string strSnapshot;
+};
+
 // What one run of the main window hands to the next (language switch): the file side with its
-// unsaved edits and its tab; the device side starts again on its first tab.
+// unsaved edits, its origin and its tab; the device side starts again on its first tab.
+// From start-up it carries the file named on the command line, opened once the window shows.
 struct CStaticBuffer {
     std::unique_ptr<CParBase> pFileParameters;
+    CFileSideOrigin fileOrigin;
+    std::string strOpenAtStart;
     int nDeviceTab = 0;
     int nFileTab = 0;
 };

@@ -14,10 +14,8 @@
 #include "model/status_bits.h"
 #include "monitor/gui/graph_page.h"
 #include "monitor/gui/meter_panel.h"
-#include "platform/ini_file.h"
 #include "platform/language_choice.h"
 #include "platform/user_settings.h"
-#include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
 #include "views/com_setting_dialog.h"
@@ -286,6 +284,7 @@ void CKivraDlg::OnOperationFinished()
             m_pFileParameters = uploaded.Clone();
             RebuildFileTabs(HasFiveFileTabs(m_pFileParameters->DeviceId()));
             RefreshFileSide();
+            TakeFileSideAsNew();
         }
     }
     EndOperation();
@@ -323,6 +322,8 @@ bool CKivraDlg::SameModelOrRefuse(const char* messageKey)
 
 void CKivraDlg::OnUpload()
 {
+    if (!ConfirmFileSideMayBeDropped() || m_nState != STATE_ONLINE)  // the device may have gone meanwhile
+        return;
     StartOperationThread();
     SetStatusText("IDS_MSG_UPLOAD");
     m_pProgress->setValue(0);
@@ -386,34 +387,16 @@ void CKivraDlg::OnFileTabChanged(int index)
 
 void CKivraDlg::OnOpenFile()
 {
-    std::string path;
-    const std::string title = ToStdString(FindCtrl<QPushButton>(this, IDC_OPEN_FILE)->text().remove(QLatin1Char('&')));
-    if (!PromptOpenFile(title, "cfg", g_pResourceDatabase->GetMessageText("IDS_FILTER"), this, path))
+    if (!ConfirmFileSideMayBeDropped())
         return;
-    try {
-        const CIniFile ini = CIniFile::Load(path);
-        const std::string code = ini.GetString("HEAD", "MODEL", "").substr(0, 31);
-        CDeviceType registry;
-        CParBase* prototype = registry.PrototypeForModelCode(code);
-        if (!prototype)
-            throw CPrivateException(g_pResourceDatabase->GetMessageText("IDS_MSG_LOAD_PAR_DIF_MODEL"));
-        std::unique_ptr<CParBase> pSet = prototype->Clone();
-        pSet->LoadFromFile(path);
-        RebuildFileTabs(code != "Z9RXR" && code != "Z9RXT");
-        m_pFileParameters = std::move(pSet);
-        RefreshFileSide();
-    } catch (const std::exception& error) {
-        ShowMessage(this, error.what(), MessageIcon::None);
-        ShowMessage(this, g_pResourceDatabase->GetMessageText("IDS_MSG_LOAD_PAR_ERROR"), MessageIcon::Error);
-    }
+    std::string path;
+    if (PromptOpenFile(ButtonText(IDC_OPEN_FILE), "cfg", g_pResourceDatabase->GetMessageText("IDS_FILTER"), this, path))
+        OpenFileSide(path);
 }
 
 void CKivraDlg::OnSaveFile()
 {
-    std::string path;
-    const std::string title = ToStdString(FindCtrl<QPushButton>(this, IDC_SAVE_FILE)->text().remove(QLatin1Char('&')));
-    if (PromptSaveFile(title, "cfg", g_pResourceDatabase->GetMessageText("IDS_FILTER"), this, path))
-        m_pFileParameters->SaveToFile(path);
+    PromptAndSaveFileSide();
 }
 
 void CKivraDlg::OnSelectModel()
@@ -435,12 +418,13 @@ void CKivraDlg::OnSelectModel()
 
 void CKivraDlg::OnModelCommand(int deviceId)
 {
-    if (deviceId == m_pFileParameters->DeviceId())
+    if (deviceId == m_pFileParameters->DeviceId() || !ConfirmFileSideMayBeDropped())
         return;
     RebuildFileTabs(HasFiveFileTabs(deviceId));
     CDeviceType registry;
     m_pFileParameters = registry.PrototypeForId(deviceId)->Clone();
     RefreshFileSide();
+    TakeFileSideAsNew();
 }
 
 // --- trend graph, timer ---------------------------------------------------------------------
@@ -541,6 +525,7 @@ void CKivraDlg::OnLanguage()
     m_app.Settings().WriteProfileInt("Settings", "DeviceId", m_pFileParameters->DeviceId());
     CStaticBuffer& buffer = m_app.Buffer();
     buffer.pFileParameters = std::move(m_pFileParameters);
+    buffer.fileOrigin = m_fileOrigin;
     buffer.nFileTab = m_nFileTab;
     buffer.nDeviceTab = 0;
     m_app.ApplyLanguage(NextLanguage(m_app.Language()));
@@ -571,6 +556,10 @@ void CKivraDlg::closeEvent(QCloseEvent* event)
     if (DeferCloseForTransfer()) {
         event->ignore();
         return;
+    }
+    if (!FileSideMayClose()) {
+        m_bCloseAfterOperation = false;  // a stopped transfer's close was cancelled: the window stays
+        return event->ignore();
     }
     m_pTimer->stop();
     StopWorkers();

@@ -81,6 +81,7 @@ CKivraDlg::CKivraDlg(CKivraApp& app, QWidget* parent)
 
     RebuildFileTabs(HasFiveFileTabs(m_pFileParameters->DeviceId()));
     RefreshFileSide();
+    SetUpFileSide();
 
     Observe(*m_pPollThread);
     m_pPollThread->m_device.m_pComm = &m_comm;
@@ -246,6 +247,7 @@ QWidget* CKivraDlg::BuildFileSide()
     auto* layout = new QVBoxLayout(group);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(MakeButton(group, IDC_OPEN_FILE, "Open File"));
+    buttons->addWidget(BuildRecentFilesButton(group));
     buttons->addWidget(MakeButton(group, IDC_SAVE_FILE, "Save File"));
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -334,10 +336,11 @@ void CKivraDlg::UpdateControls(int state)
         FindCtrlWidget(this, id)->setVisible(!graph && ServiceMode());
     FindCtrlWidget(this, IDC_LANGUAGE)->setEnabled(s == STATE_OFFLINE);
     // The trend graph's check exchange would wait for a whole transfer.
-    for (int id : {IDC_OPEN_FILE, IDC_SAVE_FILE, IDC_SETTINGS, IDC_CONNECT, IDC_SELECT_MODEL, IDC_EDIT_CHECK,
-                   IDC_TREND_GRAPH})
+    for (int id : {IDC_OPEN_FILE, IDC_RECENT_FILES, IDC_SAVE_FILE, IDC_SETTINGS, IDC_CONNECT, IDC_SELECT_MODEL,
+                   IDC_EDIT_CHECK, IDC_TREND_GRAPH})
         FindCtrlWidget(this, id)->setEnabled(s != STATE_BUSY);
     m_pFileSettingPage->SetCommandAllowed(s != STATE_BUSY);
+    m_pFileSettingPage->setEnabled(s != STATE_BUSY);  // an upload would replace edits made meanwhile
     if (!graph) {
         m_pStatusText->setVisible(!online);
         m_pProgress->setVisible(s == STATE_BUSY);

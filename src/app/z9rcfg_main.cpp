@@ -2,6 +2,8 @@
 #include "settings/qt_user_settings.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <clocale>
 
@@ -14,5 +16,8 @@ int main(int argc, char* argv[])
     CQtUserSettings settings;
     CKivraApp app(settings);
     app.InitInstance();
+    // "Z9RCFG FILE.cfg" (a file manager's "Open with") opens the file on the file side.
+    if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
+        app.Buffer().strOpenAtStart = QFileInfo(arguments[1]).absoluteFilePath().toStdString();
     return app.Run();
 }

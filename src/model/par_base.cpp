@@ -105,6 +105,13 @@ void CParBase::SaveToFile(const std::string& path) const
     ini.Save(path);
 }
 
+std::string CParBase::FileText() const
+{
+    CIniFile ini;
+    SaveToIni(ini);
+    return ini.ToText();
+}
+
 void CParBase::CheckReopens(const CIniFile& ini) const
 {
     // Opening loads into a new set, so the check does too: a load's checks depend on the

@@ -92,6 +92,8 @@ public:
     // not open again, or that holds an unreadable item, is refused, naming the item that would
     // not load where one does; nothing is written.
     virtual void SaveToFile(const std::string& path) const;
+    // The text SaveToFile writes: two sets with equal texts save equal files.
+    std::string FileText() const;
     // Reads the file once; on any failure the set is left unchanged.
     virtual void LoadFromFile(const std::string& path);
     virtual int GetStatus(int channel) const;

@@ -83,20 +83,6 @@ void CloseNextMessageBox(CBoxSeen& seen)
         box->done(0);  // ends the test's wait rather than the test run
 }
 
-std::string TempPath(const char* name)
-{
-    return (std::filesystem::temp_directory_path() / (std::string("z9main_") + name)).string();
-}
-
-// Answers the next file prompt with path.
-void AnswerPromptWith(const std::string& path)
-{
-    SetFilePromptHook([path](bool, const std::string&, const std::string&, const std::string&, std::string& chosen) {
-        chosen = path;
-        return true;
-    });
-}
-
 // The parameter list of the device-side page now shown.
 CParameterListCtrl& VisibleDeviceList(CKivraDlg& window)
 {
@@ -308,6 +294,7 @@ private slots:
         QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
         QVERIFY(run.ShownMessages().empty());
         file.SetValueText(id, "1.0", true);
+        const CQuestionAnswerer discard(QMessageBox::Discard);
         run.Click(IDC_UPLOAD);  // reads back what the device now holds
         QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
         QCOMPARE(run.Window().FileParameters().GetValueText(id), expected);
