@@ -78,6 +78,8 @@ void CKivraDlg::SetConnection(bool connect)
         settings.LoadFromRegistry(m_app.Settings());
         settings.m_strPortName = StoredOrDefaultPortName(m_app.Settings());
         m_comm.Connect(settings);
+        if (const std::string note = m_comm.Serial().TakeLatencyNote(); !note.empty())
+            ShowNote(this, note);
     } catch (const std::exception& error) {
         m_bConnected = false;
         m_bFixedIO = false;
