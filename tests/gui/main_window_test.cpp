@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
