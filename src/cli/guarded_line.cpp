@@ -70,7 +70,8 @@ void CGuardedLine::TraceLatency(const std::string& portName)
     const std::string note = AdapterLatencyNote(portName, latency);
     for (std::size_t start = 0; start < note.size();) {
         const std::size_t end = std::min(note.find('\n', start), note.size());
-        *m_pTrace << "# " << note.substr(start, end - start) << '\n';
+        const std::string line = note.substr(start, end - start);
+        *m_pTrace << '#' << (line.empty() ? "" : " ") << line << '\n';
         start = end + 1;
     }
     *m_pTrace << std::flush;

@@ -44,20 +44,25 @@ private slots:
             const char* port;
             const char* shown;
         } cases[] = {{"/dev/ttyGONE", ""}, {"/tmp/z9-bench-link", "Bench link"}, {"/dev/pts/97", "/dev/pts/97"}};
-        for (const auto& stored : cases) {
-            CMemoryUserSettings store;
-            store.WriteProfileString("ComSettings", "COMPortName", stored.port);
-            store.WriteProfileString("ComSettings", "COMPortDisplayName", stored.shown);
-            CComSettingDialog dialog(store);
-            auto* combo = FindCtrl<QComboBox>(&dialog, 1057);
-            QCOMPARE(combo->currentIndex(), 0);
-            QCOMPARE(combo->itemData(0).toString(), QString::fromUtf8(stored.port));
-            const std::string shown = *stored.shown != '\0' ? stored.shown : stored.port;
-            QCOMPARE(combo->itemText(0).toStdString(),
-                     FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_COM_STORED_PORT"), {shown}));
-            QTest::mouseClick(FindCtrl<QPushButton>(&dialog, 1), Qt::LeftButton);
-            QCOMPARE(store.GetProfileString("ComSettings", "COMPortName", ""), std::string(stored.port));
-            QCOMPARE(store.GetProfileString("ComSettings", "COMPortDisplayName", ""), shown);
+        for (GuiTest::Lang language : GuiTest::Languages()) {
+            GuiTest::UseLanguage(language);
+            for (const auto& stored : cases) {
+                CMemoryUserSettings store;
+                store.WriteProfileString("ComSettings", "COMPortName", stored.port);
+                store.WriteProfileString("ComSettings", "COMPortDisplayName", stored.shown);
+                CComSettingDialog dialog(store);
+                auto* combo = FindCtrl<QComboBox>(&dialog, 1057);
+                QCOMPARE(combo->currentIndex(), 0);
+                QCOMPARE(combo->itemData(0).toString(), QString::fromUtf8(stored.port));
+                const std::string shown = *stored.shown != '\0' ? stored.shown : stored.port;
+                QCOMPARE(combo->itemText(0).toStdString(),
+                         FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_COM_STORED_PORT"), {shown}));
+                dialog.show();
+                GuiTest::SaveShot(&dialog, "com-settings-stored");
+                QTest::mouseClick(FindCtrl<QPushButton>(&dialog, 1), Qt::LeftButton);
+                QCOMPARE(store.GetProfileString("ComSettings", "COMPortName", ""), std::string(stored.port));
+                QCOMPARE(store.GetProfileString("ComSettings", "COMPortDisplayName", ""), shown);
+            }
         }
     }
 
