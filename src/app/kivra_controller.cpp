@@ -5,6 +5,7 @@
 #include "app/keep_awake.h"
 #include "app/main_window_ids.h"
 #include "device/default_port.h"
+#include "device/reply_text.h"
 #include "maintenance/gui/adjust_input_page.h"
 #include "maintenance/gui/ao_test_page.h"
 #include "maintenance/gui/calib_input_page.h"
@@ -17,6 +18,7 @@
 #include "platform/user_settings.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
+#include "text/text_format.h"
 #include "views/com_setting_dialog.h"
 #include "views/compare_dialog.h"
 #include "views/ctrl_id.h"
@@ -39,6 +41,17 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Item 1 of channel 1: 0 while the device runs normally, other values while its output is held.
+constexpr int kOperatingModeItem = 1;
+
+}  // namespace
+
 void CKivraDlg::ConnectHandlers()
 {
     auto onClick = [this](int id, void (CKivraDlg::*handler)()) {
@@ -59,34 +72,61 @@ void CKivraDlg::ConnectHandlers()
     connect(m_pFileTabs, &QTabBar::currentChanged, this, [this](int index) { OnFileTabChanged(index); });
     connect(m_pDeviceTabs, &QTabBar::currentChanged, this, [this] { ShowPageForSelectedTab(); });
     connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(); });
+    connect(m_pJobs.get(), &CDeviceJobs::idle, this, [this] {
+        if (m_bPollAwaitsJobs)
+            RunGuarded(this, [this] { OnPollFinished(); });
+    });
 }
 
 // --- connection -----------------------------------------------------------------------------
 
 void CKivraDlg::SetConnection(bool connect)
 {
-    auto lock = m_comm.Lock();
     if (!connect) {
         m_bFixedIO = false;
         UncheckEditing();
-        m_comm.Close();
+        ClosePort();
         return;
     }
     m_bConnected = true;
-    try {
-        CSerialSettings settings;
-        settings.LoadFromRegistry(m_app.Settings());
-        settings.m_strPortName = StoredOrDefaultPortName(m_app.Settings());
-        m_comm.Connect(settings);
-        if (const std::string note = m_comm.Serial().TakeLatencyNote(); !note.empty())
-            ShowNote(this, note);
-    } catch (const std::exception& error) {
-        m_bConnected = false;
-        m_bFixedIO = false;
-        UncheckEditing();
-        m_comm.Close();
-        ShowException(this, error);
-    }
+    CSerialSettings settings;
+    settings.LoadFromRegistry(m_app.Settings());
+    settings.m_strPortName = StoredOrDefaultPortName(m_app.Settings());
+    // Another port chosen while connected: the poll on the old one must not hold the switch.
+    m_comm.RequestClose();
+    auto note = std::make_shared<std::string>();  // advice on a slow adapter, taken under the lock
+    m_pJobs->Run(
+        this,
+        [settings, note](CCommInterface& comm) {
+            try {
+                comm.Connect(settings);
+            } catch (...) {
+                comm.Close();
+                throw;
+            }
+            *note = comm.Serial().TakeLatencyNote();
+        },
+        [this, note](std::exception_ptr error) {
+            if (!error) {
+                if (!note->empty())
+                    ShowNote(this, *note);
+                return;
+            }
+            m_bConnected = false;
+            m_bFixedIO = false;
+            UncheckEditing();
+            UpdateConnectCaption();
+            m_pKeepAwake->Hold(false);
+            PaintIndicator();
+            ShowError(this, error);
+        });
+}
+
+void CKivraDlg::ClosePort()
+{
+    m_comm.RequestClose();
+    auto note = std::make_shared<std::string>();  // advice on a slow adapter, taken under the lock
+    m_pJobs->Run(this, [](CCommInterface& comm) { comm.Close(); });
 }
 
 bool CKivraDlg::HasFiveFileTabs(int deviceId)
@@ -140,6 +180,9 @@ void CKivraDlg::SetStatusText(const char* messageKey)
 
 void CKivraDlg::OnObserverUpdate(CObservable* source)
 {
+    // Posted by a worker that is gone since (closing, language switch, a finished transfer).
+    if (!IsObserving(source))
+        return;
     RunGuarded(this, [&] {
         if (source == m_pPollThread.get())
             OnPollFinished();
@@ -158,6 +201,12 @@ void CKivraDlg::OnPollFinished()
         m_bPollPending = true;
         return;
     }
+    // A list's write may be changing the device's set: this poll is taken once it has ended.
+    if (m_pJobs->Pending() > 0) {
+        m_bPollAwaitsJobs = true;
+        return;
+    }
+    m_bPollAwaitsJobs = false;
     // A poll that ends after the user disconnected counts as offline.
     if (m_bConnected && m_pPollThread->m_device.m_bDeviceRead)
         OnDeviceRead();
@@ -193,10 +242,13 @@ void CKivraDlg::OnDeviceRead()
         page->List().SetParameterSet(&parameters);
         page->List().SetGroup(group);
         page->List().Refresh();
+        page->List().OpenPendingEditor();
         group = group == 10 ? 0 : 1;
     }
     m_pCalibPage->UpdateFromCalibInfo(device.m_calib);
     m_pAdjustPage->UpdateFromAdjustInfo(device.m_adjust);
+    m_lastAdjust = device.m_adjust;
+    m_nDeviceModelId = parameters.DeviceId();
     m_pLoopTestPage->UpdateFromParameters(parameters);
 
     m_bFixedIO = (parameters.GetStatus(0) & kStatusOutputFixed) != 0;
@@ -210,22 +262,22 @@ void CKivraDlg::OnDeviceRead()
 
 void CKivraDlg::OnListWrote()
 {
-    {
-        auto lock = m_comm.Lock();  // the poll is not inside ReadDevice now
-        m_pPollThread->m_device.m_bDeviceRead = false;
-        m_pPollThread->m_device.m_adjust.m_bValid = false;
-    }
-    m_pAdjustPage->UpdateFromAdjustInfo(m_pPollThread->m_device.m_adjust);
+    // The worker may be polling: it takes the request at its next poll, never mid-read.
+    m_pPollThread->m_device.RequestFullRead();
+    CAdjustInfo stale = m_lastAdjust;
+    stale.m_bValid = false;
+    m_pAdjustPage->UpdateFromAdjustInfo(stale);
 }
 
 void CKivraDlg::OnOperationFinished()
 {
+    if (m_bCloseAfterOperation) {
+        EndOperation();
+        close();
+        return;
+    }
     if (std::exception_ptr error = m_pOperationThread->Error()) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            ShowException(this, e);
-        }
+        ShowError(this, error);
     } else if (m_pOperationThread->LastCommand() == CDeviceInterfaceThread::COMMAND_UPLOAD) {
         const CParBase& uploaded = m_pOperationThread->m_device.Parameters();
         if (m_bCompare) {
@@ -249,8 +301,7 @@ void CKivraDlg::EndOperation()
     UpdateControls(STATE_ONLINE);
     if (m_bPollPending) {
         m_bPollPending = false;
-        m_pPollThread->m_device.m_bDeviceRead = false;
-        m_pPollThread->m_device.m_adjust.m_bValid = false;
+        m_pPollThread->m_device.RequestFullRead();
         m_pPollThread->PostCommand(CDeviceInterfaceThread::COMMAND_POLL);
     }
 }
@@ -266,7 +317,7 @@ void CKivraDlg::StartOperationThread()
 
 bool CKivraDlg::SameModelOrRefuse(const char* messageKey)
 {
-    if (m_pPollThread->m_device.Parameters().DeviceId() == m_pFileParameters->DeviceId())
+    if (m_nDeviceModelId == m_pFileParameters->DeviceId())
         return true;
     ShowMessage(this, g_pResourceDatabase->GetMessageText(messageKey), MessageIcon::Error);
     return false;
@@ -398,19 +449,41 @@ void CKivraDlg::OnModelCommand(int deviceId)
 
 void CKivraDlg::OnTrendGraph()
 {
-    if (m_pOperationThread)
+    if (m_pOperationThread || m_pGraphPage)
         return;  // its check exchange would wait for the whole transfer
-    if (m_pPollThread->m_device.m_bDeviceRead) {
-        try {
-            auto lock = m_comm.Lock();
-            m_comm.SelectChannel(1);
-            const std::string reply = m_comm.ReadItem(1);
-            if (reply.size() < 2 || std::stol(reply.substr(1)) != 0)
-                return;  // the output is held constant: no graph
-        } catch (const std::exception&) {
-            return;
-        }
+    if (!m_pPollThread->m_device.m_bDeviceRead) {
+        OpenGraphPage();
+        return;
     }
+    auto mode = std::make_shared<std::string>();
+    m_pJobs->Run(
+        this,
+        [mode](CCommInterface& comm) {
+            comm.SelectChannel(1);
+            *mode = comm.ReadItem(kOperatingModeItem);
+        },
+        [this, mode](std::exception_ptr error) {
+            if (error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    m_pStatusText->setText(ToQString(FormatInserts(
+                        g_pResourceDatabase->GetMessageText("IDS_MSG_GRAPH_NOT_CHECKED"), {e.what()})));
+                }
+                return;
+            }
+            const std::vector<int> numbers = ScanNumbers(*mode, 1);
+            if (!numbers.empty() && numbers.front() == 0)
+                OpenGraphPage();
+            else
+                SetStatusText("IDS_MSG_GRAPH_OUTPUT_HELD");  // the output is held constant: no graph
+        });
+}
+
+void CKivraDlg::OpenGraphPage()
+{
+    if (m_pGraphPage || m_pOperationThread)
+        return;
     m_pGraphPage = new CGraphPage(this);
     Observe(*m_pGraphPage);
     layout()->addWidget(m_pGraphPage);
@@ -448,6 +521,8 @@ void CKivraDlg::OnTimer()
 
 void CKivraDlg::StopWorkers()
 {
+    // An exchange in progress gives up at once instead of holding the workers' end.
+    m_comm.RequestClose();
     // Destroying a worker joins it, so nothing it uses goes away while it runs.
     if (m_pOperationThread) {
         StopObserving(*m_pOperationThread);
@@ -474,8 +549,31 @@ void CKivraDlg::OnLanguage()
     EndDialog(CKivraApp::kRunAgain);
 }
 
+bool CKivraDlg::DeferCloseForTransfer()
+{
+    if (!m_pOperationThread)
+        return false;
+    if (m_bCloseAfterOperation)
+        return true;  // already stopping; it closes when the transfer has ended
+    const char* question = m_pDownloadCopy ? "IDS_MSG_CLOSE_DURING_DOWNLOAD" : "IDS_MSG_CLOSE_DURING_UPLOAD";
+    const int answer = ShowMessage(this, g_pResourceDatabase->GetMessageText(question), MessageIcon::Question,
+                                   QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return true;
+    if (!m_pOperationThread)
+        return false;  // it ended while the question was open
+    m_bCloseAfterOperation = true;
+    m_pStatusText->setText(ToQString(g_pResourceDatabase->GetMessageText("IDS_MSG_COM_INTERRUPTED")));
+    m_comm.Interrupt();
+    return true;
+}
+
 void CKivraDlg::closeEvent(QCloseEvent* event)
 {
+    if (DeferCloseForTransfer()) {
+        event->ignore();
+        return;
+    }
     m_pTimer->stop();
     StopWorkers();
     if (m_pFileParameters)

@@ -94,6 +94,9 @@ CKivraDlg::CKivraDlg(CKivraApp& app, QWidget* parent)
 
 CKivraDlg::~CKivraDlg()
 {
+    // Hidden while everything the pages use still exists: a page that leaves a calibration
+    // posts its cancel now, not from the base class's hide after the members are gone.
+    hide();
     StopObserving();
     StopWorkers();
 }
@@ -277,9 +280,9 @@ void CKivraDlg::CreatePages()
     m_pSummaryPage = new CDeviceSummaryPage(m_pDevicePageArea);
     m_pCh1Page = new CDeviceSummaryPage(m_pDevicePageArea);
     m_pCh2Page = new CDeviceSummaryPage(m_pDevicePageArea);
-    m_pCalibPage = new CCalibInputPage(m_comm, m_pDevicePageArea);
+    m_pCalibPage = new CCalibInputPage(*m_pJobs, m_pDevicePageArea);
     m_pAdjustPage = new CAdjustInputPage(*m_pPollThread, m_pDevicePageArea);
-    m_pLoopTestPage = new CAOTestPage(m_comm, m_pDevicePageArea);
+    m_pLoopTestPage = new CAOTestPage(*m_pJobs, m_pDevicePageArea);
     for (QWidget* page : std::initializer_list<QWidget*>{m_pSummaryPage, m_pCh1Page, m_pCh2Page, m_pCalibPage,
                                                          m_pAdjustPage, m_pLoopTestPage}) {
         stack->addWidget(page);
@@ -287,7 +290,7 @@ void CKivraDlg::CreatePages()
     }
     for (CDeviceSummaryPage* page : {m_pSummaryPage, m_pCh1Page, m_pCh2Page}) {
         Observe(page->List());
-        page->List().SetDeviceLink(&m_comm);
+        page->List().SetDeviceLink(m_pJobs.get());
     }
     m_pFileSettingPage->List().SetLocked(false);
     m_pMeterPanel->CreatePages();

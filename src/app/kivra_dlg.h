@@ -4,6 +4,7 @@
 #include "device/comm_interface.h"
 #include "device/device_interface_thread.h"
 #include "model/par_base.h"
+#include "views/device_jobs.h"
 
 #include <QColor>
 
@@ -104,7 +105,13 @@ private:
     void OnGraphClosed();
     void UncheckEditing();
     void SetStatusText(const char* messageKey);
+    // Closes the port without waiting for an exchange in progress: it gives up within moments.
+    void ClosePort();
     void StopWorkers();
+    // Closing while a transfer runs: asks, then stops it at its next command and closes when
+    // it has ended. False when the window may close now.
+    bool DeferCloseForTransfer();
+    void OpenGraphPage();
     void ResetDeviceSideViews();
     bool SameModelOrRefuse(const char* messageKey);
 
@@ -112,6 +119,9 @@ private:
 
     // The protocol object outlives the workers that use it (declared first, destroyed last).
     CCommInterface m_comm;
+    // What the user asks of the device directly (connect, close, loop test, calibration, the
+    // trend graph's check) runs here, never on the UI thread.
+    std::unique_ptr<CDeviceJobs> m_pJobs = std::make_unique<CDeviceJobs>(m_comm);
     // What a running download writes: a copy taken when Download was pressed, so later edits of
     // the file side cannot tear it. Outlives the worker that reads it.
     std::unique_ptr<CParBase> m_pDownloadCopy;
@@ -127,6 +137,11 @@ private:
     bool m_bWriteBlocked = true;
     bool m_bCompare = false;
     bool m_bPollPending = false;
+    bool m_bCloseAfterOperation = false;
+    bool m_bPollAwaitsJobs = false;
+    // The connected model as of the last poll read, for checks that must not wait for the worker.
+    int m_nDeviceModelId = -1;
+    CAdjustInfo m_lastAdjust;  // the last poll's copy
     int m_nFileTab = 0;
 
     // Controls, owned by the window.

@@ -84,12 +84,16 @@ void CDeviceInterface::ReplaceParameters(std::unique_ptr<CParBase> pSet)
 void CDeviceInterface::ReadDevice()
 {
     if (m_pComm == nullptr || !m_pComm->m_bPortOpen) {
-        std::this_thread::sleep_for(m_retryPause);
+        PauseBeforeRetry();
         m_bDeviceRead = false;
         return;
     }
     try {
         auto lock = m_pComm->Lock();
+        if (m_bFullReadRequested.exchange(false)) {
+            m_bDeviceRead = false;
+            m_adjust.m_bValid = false;
+        }
         BeginOperation();
         CParBase* pPrototype = IdentifyModel();
         if (pPrototype == nullptr) {
@@ -106,11 +110,19 @@ void CDeviceInterface::ReadDevice()
     } catch (...) {
         m_bDeviceRead = false;
         m_calib.m_nStatus = {0, 0};
-        std::this_thread::sleep_for(m_retryPause);
+        PauseBeforeRetry();
         auto lock = m_pComm->Lock();
         m_pComm->ReopenIfOpen();
         throw;
     }
+}
+
+void CDeviceInterface::PauseBeforeRetry()
+{
+    constexpr std::chrono::milliseconds kSlice{10};
+    const auto until = std::chrono::steady_clock::now() + m_retryPause;
+    while (!m_bStopping && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(kSlice);
 }
 
 void CDeviceInterface::ReadFocusedParts()

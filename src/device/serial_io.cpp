@@ -17,6 +17,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How often a wait for the device looks whether it was interrupted.
+constexpr std::chrono::milliseconds kInterruptSlice{50};
+
 // What is left of the time until deadline, never negative.
 std::chrono::milliseconds Left(Clock::time_point deadline)
 {
@@ -56,6 +59,8 @@ bool CSerialIO::IsOpen() const { return m_pLine && m_pLine->IsOpen(); }
 
 void CSerialIO::Open()
 {
+    m_bInterrupt = false;
+    m_bAbandoned = false;
     // A plain node of a USB adapter is opened by its stable link, so Reopen finds the adapter
     // again after it was plugged back and renumbered.
     m_strPortPath = StableNameOf(CSerialAdapterFolders::FromEnvironment().byId, m_settings.m_strPortName);
@@ -85,6 +90,8 @@ void CSerialIO::Reopen()
 
 void CSerialIO::Close()
 {
+    m_bInterrupt = false;
+    m_bAbandoned = false;
     if (m_pLine)
         m_pLine->Close();
 }
@@ -96,8 +103,15 @@ void CSerialIO::SetReadTimeout()
         ThrowMessage("IDS_MSG_CANNOT_COM_SETTING");
 }
 
+void CSerialIO::ThrowIfInterrupted()
+{
+    if (m_bAbandoned || m_bInterrupt.exchange(false))
+        ThrowMessage("IDS_MSG_COM_INTERRUPTED");
+}
+
 void CSerialIO::Write(std::string_view text)
 {
+    ThrowIfInterrupted();
     if (IsOpen())
         m_pLine->Write(text);
 }
@@ -112,7 +126,15 @@ std::optional<char> CSerialIO::ReadChar(std::chrono::milliseconds timeout)
     if (!IsOpen())
         return std::nullopt;
     try {
-        return m_pLine->ReadByte(timeout);
+        const auto deadline = Clock::now() + timeout;
+        for (;;) {
+            ThrowIfInterrupted();
+            const std::chrono::milliseconds left = Left(deadline);
+            if (left <= kInterruptSlice)
+                return m_pLine->ReadByte(left);
+            if (const std::optional<char> byte = m_pLine->ReadByte(kInterruptSlice))
+                return byte;
+        }
     } catch (const std::system_error&) {
         throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_COM_LINE_LOST"),
                                               {m_settings.m_strDisplayName.empty() ? m_strPortPath : m_settings.m_strDisplayName}));

@@ -3,6 +3,7 @@
 #include "device/serial_line.h"
 #include "device/serial_settings.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -42,6 +43,14 @@ public:
     // The per-character time-out; 1 s unless a test shortens it.
     void SetCharacterTimeout(std::chrono::milliseconds timeout) { m_characterTimeout = timeout; }
 
+    // Makes the next write, or the wait for a reply in progress, give up at once with
+    // "IDS_MSG_COM_INTERRUPTED" (once): Disconnect and closing must not wait for a silent device.
+    // Safe from any thread; opening and closing the port forget it.
+    void Interrupt() { m_bInterrupt = true; }
+    // The same for every exchange until the port is opened or closed again: the port is
+    // being closed, and nothing may wait for the device any more.
+    void Abandon() { m_bAbandoned = true; }
+
     // Write failures are not reported: they show up as a missing reply.
     void Write(std::string_view text);
     // Nothing on a closed port or after timeout (the character time-out by default); throws
@@ -66,6 +75,7 @@ private:
     // so that a late reply is not taken for the answer to the next command.
     void DiscardLateReply();
     void ApplyStoredSettings();
+    void ThrowIfInterrupted();
 
     SerialLineFactory m_lineFactory;
     std::unique_ptr<ISerialLine> m_pLine;
@@ -74,6 +84,8 @@ private:
     std::string m_strPortPath;
     SerialLineSettings m_lineSettings;
     CSerialSettings m_settings;
+    std::atomic<bool> m_bInterrupt{false};
+    std::atomic<bool> m_bAbandoned{false};
     std::string m_strNotedPort;  // the port whose latency note was given
 };
 

@@ -82,9 +82,12 @@ void CParTypeV::SetOperatingMode(CCommInterface& comm, int mode)
 
 void CParTypeV::RunInOperatingMode(CCommInterface& comm, int mode, const std::function<void()>& sequence)
 {
+    // The return to normal operation is tried again when it fails itself, so an interruption
+    // that lands on it (Ctrl-C, closing the window) does not leave the device in the mode.
     try {
         SetOperatingMode(comm, mode);
         sequence();
+        SetOperatingMode(comm, OPERATING_MODE_NORMAL);
     } catch (...) {
         try {
             SetOperatingMode(comm, OPERATING_MODE_NORMAL);
@@ -93,7 +96,6 @@ void CParTypeV::RunInOperatingMode(CCommInterface& comm, int mode, const std::fu
         }
         throw;
     }
-    SetOperatingMode(comm, OPERATING_MODE_NORMAL);
 }
 
 // ---- Shared exchanges ----

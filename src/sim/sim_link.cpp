@@ -163,9 +163,11 @@ private:
             if (!m_out.empty())
                 due = std::max(due, m_out.back().second);
         }
+        due += std::chrono::milliseconds(m_faults.replyDelayMs);
         for (char c : bytes) {
             if (m_faults.realTiming)
                 due += kByteTime;
+            due += std::chrono::milliseconds(m_faults.byteGapMs);
             m_out.emplace_back(c, AdapterTick(due));
         }
     }

@@ -18,6 +18,8 @@ struct Faults {
     bool realTiming = false;  // deliver bytes at the pace of a 38400-baud line, 10 bits per byte
     int corruptItem = -1;     // reads of this item report a value other than the stored one
     bool writeLock = false;   // status bit 17; every write is refused
+    int replyDelayMs = 0;     // a late device: each reply starts this long after its command
+    int byteGapMs = 0;        // a dripping device: each reply byte this long after the one before
 };
 
 struct SimOptions {

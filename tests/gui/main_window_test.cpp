@@ -6,6 +6,7 @@
 #include "app/kivra_dlg.h"
 #include "app/main_window_ids.h"
 #include "device/serial_io.h"
+#include "maintenance/gui/ao_test_page.h"
 #include "queued_reply_line.h"
 #include "scoped_environment_variable.h"
 #include "sim_cable.h"
@@ -21,6 +22,7 @@
 #include "views/qt_text.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,7 +63,7 @@ public:
         m_app.InitInstance();
         SetMessageBoxHook([this](const std::string& text, MessageIcon icon) {
             m_shown.push_back({text, icon});
-            return int(QMessageBox::Ok);
+            return m_nAnswer;
         });
         Open();
     }
@@ -76,6 +78,8 @@ public:
     CKivraApp& App() { return m_app; }
     CMemoryUserSettings& Store() { return m_store; }
     std::vector<Shown>& ShownMessages() { return m_shown; }
+    // The button every later message box is answered with.
+    void AnswerWith(QMessageBox::StandardButton button) { m_nAnswer = button; }
 
     template <class T = QWidget>
     T* Ctrl(int id)
@@ -99,7 +103,43 @@ private:
     CKivraApp m_app{m_store};
     std::unique_ptr<CKivraDlg> m_pWindow;
     std::vector<Shown> m_shown;
+    int m_nAnswer = QMessageBox::Ok;
 };
+
+constexpr int kLoopTestFixedIo = 1065;
+
+QPushButton* FixedIoButton(CWindowRun& run)
+{
+    return FindCtrl<QPushButton>(run.Window().findChild<CAOTestPage*>(), kLoopTestFixedIo);
+}
+
+bool WaitCursorShown()
+{
+    return QApplication::overrideCursor() != nullptr && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+// The next real message box: whether it and its button could be used, and its text; then it is
+// closed with Escape, as a user would.
+struct CBoxSeen {
+    QString text;
+    bool usable = false;
+    bool closed = false;
+};
+
+void CloseNextMessageBox(CBoxSeen& seen)
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+        QTimer::singleShot(20, [&seen] { CloseNextMessageBox(seen); });
+        return;
+    }
+    seen.text = box->text();
+    seen.usable = box->isEnabled() && !box->buttons().isEmpty() && box->buttons().front()->isEnabled();
+    QTest::keyClick(box, Qt::Key_Escape);
+    seen.closed = !box->isVisible();
+    if (!seen.closed)
+        box->done(0);  // ends the test's wait rather than the test run
+}
 
 std::string TempPath(const char* name)
 {
@@ -191,6 +231,7 @@ private slots:
     {
         CWindowRun run("/dev/z9-no-such-port");
         run.Click(IDC_CONNECT);
+        QVERIFY(QTest::qWaitFor([&] { return !run.ShownMessages().empty(); }, kOnlineTimeoutMs));
         QCOMPARE(run.ShownMessages().size(), std::size_t(1));
         QVERIFY(run.ShownMessages()[0].icon == MessageIcon::Error);
         QVERIFY(!run.Window().IsConnected());
@@ -381,14 +422,97 @@ private slots:
         QCOMPARE(run.Store().GetProfileInt("Lang", "Number", -1), 0);
     }
 
-    void closingDuringADownloadEndsCleanly()
+    void closingDuringADownloadAsksThenStopsWithTheDeviceInNormalOperation()
     {
-        CWindowRun run("sim:Z9RXS", DEVICE_TYPE_S);
+        z9sim::SimOptions options;
+        options.modelCode = "Z9RXS";
+        options.faults.realTiming = true;  // a download long enough to close the window in
+        z9sim::Link device(options);
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXS", DEVICE_TYPE_S, cable.LineFactory());
         QVERIFY(run.ConnectAndWaitOnline());
         run.UnlockEditing();
         run.Click(IDC_DOWNLOAD);
+        run.AnswerWith(QMessageBox::No);
         run.Window().close();
+        QVERIFY(run.Window().isVisible());
+        QCOMPARE(run.ShownMessages().back().text, g_pResourceDatabase->GetMessageText("IDS_MSG_CLOSE_DURING_DOWNLOAD"));
+        run.AnswerWith(QMessageBox::Yes);
+        run.Window().close();
+        QVERIFY(QTest::qWaitFor([&] { return !run.Window().isVisible(); }, kOnlineTimeoutMs));
+        QCOMPARE(device.Mode(), 0);
+        QCOMPARE(run.ShownMessages().size(), std::size_t(2));  // the stop is no error to report
         QCOMPARE(run.Store().GetProfileInt("Settings", "DeviceId", -1), int(DEVICE_TYPE_S));
+    }
+
+    void fixedIoToASilentDeviceNeitherBlocksNorTrapsTheUser()
+    {
+        z9sim::Link device(z9sim::SimOptions{});
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, cable.LineFactory());
+        QVERIFY(run.ConnectAndWaitOnline());
+        run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->setCurrentIndex(CKivraDlg::TAB_LOOP_TEST);
+        auto* fixed = FixedIoButton(run);
+        QVERIFY(QTest::qWaitFor([&] { return fixed->isEnabled(); }, kOnlineTimeoutMs));
+        z9sim::Faults silent;
+        silent.silent = true;
+        device.SetFaults(silent);
+        SetMessageBoxHook({});
+        CBoxSeen seen;
+        CloseNextMessageBox(seen);
+        fixed->click();
+        // The click is back while the exchange still waits for the device, on a worker.
+        QVERIFY(WaitCursorShown());
+        QVERIFY(QTest::qWaitFor([&] { return !seen.text.isEmpty(); }, kOnlineTimeoutMs));
+        QCOMPARE(seen.text, ToQString(g_pResourceDatabase->GetMessageText("IDS_MSG_GICOMMAND_NOT_RESPONDING")));
+        QVERIFY(seen.usable);
+        QVERIFY(seen.closed);
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_SEARCHING));
+        QVERIFY(!WaitCursorShown());
+    }
+
+    void disconnectAndCloseAreHonouredWhileTheDeviceIsSilent()
+    {
+        z9sim::Link device(z9sim::SimOptions{});
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, cable.LineFactory());
+        QVERIFY(run.ConnectAndWaitOnline());
+        z9sim::Faults silent;
+        silent.silent = true;
+        device.SetFaults(silent);
+        QTest::qWait(50);  // the poll is now waiting for a reply
+        run.Click(IDC_CONNECT);
+        QVERIFY(!run.Window().IsConnected());
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_OFFLINE));
+        device.SetFaults({});
+        QVERIFY(run.ConnectAndWaitOnline());
+        device.SetFaults(silent);
+        QTest::qWait(50);
+        run.Window().close();
+        QVERIFY(!run.Window().isVisible());
+        QTest::qWait(300);  // what the stopped workers posted last reaches a window that outlives them
+        QVERIFY(run.ShownMessages().empty());
+    }
+
+    void trendGraphOpensOnANormalDeviceAndSaysWhyNotWhileTheOutputIsHeld()
+    {
+        {
+            CWindowRun run("sim:Z9RXV");
+            QVERIFY(run.ConnectAndWaitOnline());
+            run.Ctrl<QPushButton>(IDC_TREND_GRAPH)->click();
+            QVERIFY(QTest::qWaitFor([&] { return run.Window().GraphPage() != nullptr; }, kOnlineTimeoutMs));
+        }
+        CWindowRun run("sim:Z9RXV");
+        QVERIFY(run.ConnectAndWaitOnline());
+        run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->setCurrentIndex(CKivraDlg::TAB_LOOP_TEST);
+        auto* fixed = FixedIoButton(run);
+        QVERIFY(QTest::qWaitFor([&] { return fixed->isEnabled(); }, kOnlineTimeoutMs));
+        fixed->click();
+        QVERIFY(QTest::qWaitFor([&] { return !fixed->isEnabled(); }, kOnlineTimeoutMs));
+        run.Ctrl<QPushButton>(IDC_TREND_GRAPH)->click();
+        const QString held = ToQString(g_pResourceDatabase->GetMessageText("IDS_MSG_GRAPH_OUTPUT_HELD"));
+        QVERIFY(QTest::qWaitFor([&] { return run.Ctrl<QLabel>(IDC_STATUS_TEXT)->text() == held; }, kOnlineTimeoutMs));
+        QVERIFY(run.Window().GraphPage() == nullptr);
     }
 
     void onlineWindowInEachLanguage()
@@ -435,6 +559,7 @@ private slots:
             CWindowRun run(node, DEVICE_TYPE_V, [](const std::string&) { return std::make_unique<CForbiddenLine>(); },
                            language == GuiTest::Lang::Japanese ? 1 : 0);
             run.Click(IDC_CONNECT);
+            QVERIFY(QTest::qWaitFor([&] { return !run.ShownMessages().empty(); }, kOnlineTimeoutMs));
             QCOMPARE(run.ShownMessages().size(), std::size_t(1));
             QCOMPARE(run.ShownMessages()[0].text, ComPermissionMessage(node, "dialout"));
             QVERIFY(run.ShownMessages()[0].text.find("dialout") != std::string::npos);
@@ -458,10 +583,12 @@ private slots:
             CWindowRun run(adapter.Link(), DEVICE_TYPE_V, {}, language == GuiTest::Lang::Japanese ? 1 : 0);
             QVERIFY(run.ConnectAndWaitOnline());
             const std::string note = AdapterLatencyNote(adapter.Link(), {false, 16});
+            QVERIFY(QTest::qWaitFor([&] { return !run.ShownMessages().empty(); }, kOnlineTimeoutMs));
             QCOMPARE(run.ShownMessages().size(), std::size_t(1));
             QCOMPARE(run.ShownMessages()[0].text, note);
             QVERIFY(run.ShownMessages()[0].icon == MessageIcon::Information);
             run.Click(IDC_CONNECT);
+            QVERIFY(run.WaitForState(CKivraDlg::STATE_OFFLINE));
             QVERIFY(run.ConnectAndWaitOnline());
             QCOMPARE(run.ShownMessages().size(), std::size_t(1));
 
