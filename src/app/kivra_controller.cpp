@@ -95,19 +95,24 @@ void CKivraDlg::SetConnection(bool connect)
     settings.m_strPortName = StoredOrDefaultPortName(m_app.Settings());
     // Another port chosen while connected: the poll on the old one must not hold the switch.
     m_comm.RequestClose();
+    auto note = std::make_shared<std::string>();  // advice on a slow adapter, taken under the lock
     m_pJobs->Run(
         this,
-        [settings](CCommInterface& comm) {
+        [settings, note](CCommInterface& comm) {
             try {
                 comm.Connect(settings);
             } catch (...) {
                 comm.Close();
                 throw;
             }
+            *note = comm.Serial().TakeLatencyNote();
         },
-        [this](std::exception_ptr error) {
-            if (!error)
+        [this, note](std::exception_ptr error) {
+            if (!error) {
+                if (!note->empty())
+                    ShowNote(this, *note);
                 return;
+            }
             m_bConnected = false;
             m_bFixedIO = false;
             UncheckEditing();
@@ -121,6 +126,7 @@ void CKivraDlg::SetConnection(bool connect)
 void CKivraDlg::ClosePort()
 {
     m_comm.RequestClose();
+    auto note = std::make_shared<std::string>();  // advice on a slow adapter, taken under the lock
     m_pJobs->Run(this, [](CCommInterface& comm) { comm.Close(); });
 }
 

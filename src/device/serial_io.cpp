@@ -1,5 +1,7 @@
 #include "device/serial_io.h"
 
+#include "device/serial_adapters.h"
+
 #ifndef _WIN32
 #include "device/port_permission.h"
 #endif
@@ -41,6 +43,14 @@ std::string ComPermissionMessage(const std::string& portName, const std::string&
     return FormatInserts(g_pResourceDatabase->GetMessageText(key), {portName, group});
 }
 
+std::string AdapterLatencyNote(const std::string& portName, const AdapterLatency& latency)
+{
+    if (!latency.timerMs || *latency.timerMs <= kGoodLatencyTimerMs)
+        return {};
+    return FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_ADAPTER_LATENCY"),
+                         {portName, std::to_string(*latency.timerMs)});
+}
+
 CSerialIO::CSerialIO(SerialLineFactory factory) : m_lineFactory(std::move(factory)) {}
 
 CSerialIO::~CSerialIO() { Close(); }
@@ -51,7 +61,9 @@ void CSerialIO::Open()
 {
     m_bInterrupt = false;
     m_bAbandoned = false;
-    m_strPortPath = m_settings.m_strPortName;
+    // A plain node of a USB adapter is opened by its stable link, so Reopen finds the adapter
+    // again after it was plugged back and renumbered.
+    m_strPortPath = StableNameOf(CSerialAdapterFolders::FromEnvironment().byId, m_settings.m_strPortName);
     Close();
     OpenPort(m_settings.m_strDisplayName);
 }
@@ -159,6 +171,21 @@ void CSerialIO::DiscardLateReply()
     const auto deadline = Clock::now() + kDiscardTimeout;
     while (Left(deadline).count() > 0 && ReadChar(std::min(m_characterTimeout, Left(deadline)))) {
     }
+}
+
+AdapterLatency CSerialIO::Latency() const
+{
+    return IsOpen() ? m_pLine->Latency() : AdapterLatency{};
+}
+
+std::string CSerialIO::TakeLatencyNote()
+{
+    if (m_strNotedPort == m_strPortPath)
+        return {};
+    std::string note = AdapterLatencyNote(m_strPortPath, Latency());
+    if (!note.empty())
+        m_strNotedPort = m_strPortPath;
+    return note;
 }
 
 void CSerialIO::OpenPort(const std::string& messageName)

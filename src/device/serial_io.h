@@ -63,6 +63,12 @@ public:
     // Throws away what the device sent before the command about to be written.
     void DiscardInput();
 
+    // The adapter's latency as the open line found it.
+    AdapterLatency Latency() const;
+    // The advice on a slow adapter (AdapterLatencyNote) of the open port, the first time only for
+    // that port; "" otherwise.
+    std::string TakeLatencyNote();
+
 private:
     void OpenPort(const std::string& messageName);
     // Reads until the line stays quiet for the character time-out, at most kDiscardTimeout,
@@ -80,8 +86,15 @@ private:
     CSerialSettings m_settings;
     std::atomic<bool> m_bInterrupt{false};
     std::atomic<bool> m_bAbandoned{false};
+    std::string m_strNotedPort;  // the port whose latency note was given
 };
 
 // The message for a port the user may not open: join group (GroupGrantingAccess), or, when
 // group is empty, ask the administrator.
 std::string ComPermissionMessage(const std::string& portName, const std::string& group);
+
+// Latency timers up to this leave an exchange within a few percent of its wire time.
+constexpr int kGoodLatencyTimerMs = 2;
+// The advice for an adapter whose latency timer stays above kGoodLatencyTimerMs (the udev rule that
+// sets it to 1 ms); "" for any other line.
+std::string AdapterLatencyNote(const std::string& portName, const AdapterLatency& latency);

@@ -26,6 +26,9 @@ struct SimOptions {
     std::string modelCode = "Z9RXV";  // a code IsKnownModel does not know emulates Z9RXV but reports that code
     Faults faults;
     std::ostream* log = nullptr;      // optional: one line per exchange with a millisecond time stamp
+    // A USB adapter between host and device: replies reach the host at the next tick of its
+    // latency timer of this many milliseconds; 0 for a direct line.
+    int adapterLatencyMs = 0;
 };
 
 // One command line and what the device did with it.
@@ -51,6 +54,10 @@ public:
     void SetInputSignal(int channel, double percent);  // channel 0 or 1; percent of the input range
     void SetBurnout(int channel, bool broken);         // sensor or wire broken on that channel
     std::size_t CommandCount() const;
+    // The host's low-latency request: the adapter's timer ticks every millisecond from now on,
+    // as an FTDI driver sets it. Nothing changes without an adapter.
+    void RequestLowLatency();
+    int AdapterLatencyMs() const;  // the timer's tick now; 0 without an adapter
 
     // Inspection for tests; channel 0 or 1, item numbers as on the wire.
     std::string ModelCode() const;               // the code reported by identification

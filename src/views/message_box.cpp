@@ -40,6 +40,20 @@ int ShowMessage(QWidget* parent, const std::string& text, MessageIcon icon, QMes
     return box.exec();
 }
 
+void ShowNote(QWidget* parent, const std::string& text)
+{
+    if (Hook()) {
+        Hook()(text, MessageIcon::Information);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Z9RCFG"), ToQString(text), QMessageBox::Ok,
+                                parent != nullptr ? parent->window() : nullptr);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->show();
+}
+
 void ShowException(QWidget* parent, const std::exception& error)
 {
     ShowMessage(parent, error.what(), MessageIcon::Error);

@@ -16,6 +16,10 @@ enum class MessageIcon { None, Error, Warning, Question, Information };
 int ShowMessage(QWidget* parent, const std::string& text, MessageIcon icon = MessageIcon::None,
                 QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
+// An information box that waits for nobody: the window stays usable while it is open, and its
+// text can be selected and copied. Goes through the hook like a modal box.
+void ShowNote(QWidget* parent, const std::string& text);
+
 // The one place a caught error becomes a box: the error icon and the exception's text.
 void ShowException(QWidget* parent, const std::exception& error);
 // The same for an error carried across threads; icon as the action that failed names it.

@@ -7,8 +7,12 @@
 #include "app/kivra_app.h"
 #include "app/kivra_dlg.h"
 #include "app/main_window_ids.h"
+#include "device/serial_io.h"
 #include "maintenance/gui/ao_test_page.h"
+#include "queued_reply_line.h"
+#include "scoped_environment_variable.h"
 #include "sim_cable.h"
+#include "sim/pty_server.h"
 #include "sim/sim_link.h"
 #include "device/device_items.h"
 #include "model/device_type.h"
@@ -37,6 +41,10 @@
 #include <QTimer>
 
 #include <atomic>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -91,6 +99,37 @@ CParameterListCtrl& VisibleDeviceList(CKivraDlg& window)
             return page->List();
     throw std::logic_error("no device-side list is shown");
 }
+
+// A simulated conditioner behind a USB adapter's stable link in folder; gone with the object,
+// its link too, as when the adapter is pulled.
+class CLinkedAdapter {
+public:
+    CLinkedAdapter(const std::filesystem::path& folder, const std::string& name) : m_link(folder / name)
+    {
+        std::filesystem::create_directories(folder);
+        std::filesystem::remove(m_link);
+        std::filesystem::create_symlink(m_server.SlavePath(), m_link);
+    }
+    ~CLinkedAdapter() { std::filesystem::remove(m_link); }
+    CLinkedAdapter(const CLinkedAdapter&) = delete;
+    CLinkedAdapter& operator=(const CLinkedAdapter&) = delete;
+
+    std::string Link() const { return m_link.string(); }
+    std::string Device() const { return m_server.SlavePath(); }
+
+private:
+    z9sim::Link m_device{z9sim::SimOptions{}};
+    z9sim::PtyServer m_server{m_device};
+    std::filesystem::path m_link;
+};
+
+// A port the user may not open.
+class CForbiddenLine : public CQueuedReplyLine {
+public:
+    std::error_code Open(const std::string&) override { return std::make_error_code(std::errc::permission_denied); }
+    bool ApplyLineSettings(const SerialLineSettings&) override { return false; }
+    void Write(std::string_view) override {}
+};
 
 }  // namespace
 
@@ -505,6 +544,82 @@ private slots:
             run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->setCurrentIndex(1);
             QTest::qWait(700);
             GuiTest::SaveShot(&run.Window(), "main-online");
+        }
+    }
+
+    // The adapter pulled while online: searching; the same stable link back with a new terminal
+    // behind it: online again without a click.
+    void replugOfTheSameAdapterReconnects()
+    {
+        const std::filesystem::path folder = TempPath("by-id");
+        const std::string name = "usb-Z9_Bench_Adapter_0042-if00";
+        auto pAdapter = std::make_unique<CLinkedAdapter>(folder, name);
+        CWindowRun run(pAdapter->Link(), DEVICE_TYPE_V);
+        QVERIFY(run.ConnectAndWaitOnline());
+        pAdapter.reset();
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_SEARCHING));
+        pAdapter = std::make_unique<CLinkedAdapter>(folder, name);
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
+        QVERIFY(run.Window().IsConnected());
+        QVERIFY(run.ShownMessages().empty());
+    }
+
+    // The same explanation as the command-line tool's: the group that owns the port and how to join it.
+    void aPortWithoutPermissionNamesTheGroupToJoin()
+    {
+        const group* dialout = ::getgrnam("dialout");
+        if (dialout == nullptr || ::geteuid() != 0)
+            QSKIP("needs the group dialout and the right to give a file to any group");
+        const std::string node = TempPath("forbidden-port");
+        std::ofstream{node};
+        QCOMPARE(::chown(node.c_str(), static_cast<uid_t>(-1), dialout->gr_gid), 0);
+        QCOMPARE(::chmod(node.c_str(), 0660), 0);
+        for (GuiTest::Lang language : GuiTest::Languages()) {
+            GuiTest::UseLanguage(language);
+            CWindowRun run(node, DEVICE_TYPE_V, [](const std::string&) { return std::make_unique<CForbiddenLine>(); },
+                           language == GuiTest::Lang::Japanese ? 1 : 0);
+            run.Click(IDC_CONNECT);
+            QVERIFY(QTest::qWaitFor([&] { return !run.ShownMessages().empty(); }, kOnlineTimeoutMs));
+            QCOMPARE(run.ShownMessages().size(), std::size_t(1));
+            QCOMPARE(run.ShownMessages()[0].text, ComPermissionMessage(node, "dialout"));
+            QVERIFY(run.ShownMessages()[0].text.find("dialout") != std::string::npos);
+            QVERIFY(!run.Window().IsConnected());
+        }
+        std::filesystem::remove(node);
+    }
+
+    // An adapter holding replies 16 ms: advice once per port, in a box that leaves the window usable.
+    void aSlowAdapterIsNotedOnceWithoutBlockingTheWindow()
+    {
+        const std::filesystem::path sysfs = TempPath("sys");
+        for (GuiTest::Lang language : GuiTest::Languages()) {
+            GuiTest::UseLanguage(language);
+            CLinkedAdapter adapter(TempPath("by-id"), "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+            const std::filesystem::path timer =
+                sysfs / "class" / "tty" / std::filesystem::path(adapter.Device()).filename() / "device";
+            std::filesystem::create_directories(timer);
+            std::ofstream(timer / "latency_timer") << "16\n";
+            const CScopedEnvironmentVariable root("Z9_SYSFS_ROOT", sysfs.string());
+            CWindowRun run(adapter.Link(), DEVICE_TYPE_V, {}, language == GuiTest::Lang::Japanese ? 1 : 0);
+            QVERIFY(run.ConnectAndWaitOnline());
+            const std::string note = AdapterLatencyNote(adapter.Link(), {false, 16});
+            QVERIFY(QTest::qWaitFor([&] { return !run.ShownMessages().empty(); }, kOnlineTimeoutMs));
+            QCOMPARE(run.ShownMessages().size(), std::size_t(1));
+            QCOMPARE(run.ShownMessages()[0].text, note);
+            QVERIFY(run.ShownMessages()[0].icon == MessageIcon::Information);
+            run.Click(IDC_CONNECT);
+            QVERIFY(run.WaitForState(CKivraDlg::STATE_OFFLINE));
+            QVERIFY(run.ConnectAndWaitOnline());
+            QCOMPARE(run.ShownMessages().size(), std::size_t(1));
+
+            SetMessageBoxHook({});
+            ShowNote(&run.Window(), note);
+            auto* box = run.Window().findChild<QMessageBox*>();
+            QVERIFY(box && box->isVisible() && !box->isModal());
+            QVERIFY(QApplication::activeModalWidget() == nullptr);
+            GuiTest::SaveShot(box, "adapter-latency-note");
+            box->close();
+            std::filesystem::remove_all(sysfs);
         }
     }
 

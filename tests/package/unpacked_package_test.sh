@@ -17,6 +17,8 @@ expected=(./usr/bin/z9rcfg-cli ./usr/bin/z9rsim
           ./usr/share/z9rcfg/English.lng ./usr/share/z9rcfg/Japanese.lng
           ./usr/share/man/man1/z9rcfg-cli.1.gz ./usr/share/man/man1/z9rsim.1.gz
           ./usr/share/doc/z9rcfg/copyright ./usr/share/doc/z9rcfg/changelog.gz
+          ./usr/share/doc/z9rcfg/examples/60-z9rcfg-ftdi-latency.rules
+          ./usr/share/doc/z9rcfg/examples/60-z9rcfg-serial-access.rules
           ./usr/share/bash-completion/completions/z9rcfg-cli ./usr/share/bash-completion/completions/z9rsim)
 if [ "$with_gui" = 1 ]; then
     expected+=(./usr/bin/Z9RCFG ./usr/share/applications/z9rcfg.desktop
