@@ -258,6 +258,7 @@ private slots:
         QVERIFY(table->isVisible());
         QVERIFY(table->isEnabled());
         QVERIFY(run.ConnectAndWaitOnline());
+        const CQuestionAnswerer discard(QMessageBox::Discard);  // the table edit is not to be kept
         run.Click(IDC_UPLOAD);
         QCOMPARE(run.Window().State(), int(CKivraDlg::STATE_BUSY));
         QVERIFY(!table->isEnabled());
