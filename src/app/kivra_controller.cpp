@@ -126,7 +126,6 @@ void CKivraDlg::SetConnection(bool connect)
 void CKivraDlg::ClosePort()
 {
     m_comm.RequestClose();
-    auto note = std::make_shared<std::string>();  // advice on a slow adapter, taken under the lock
     m_pJobs->Run(this, [](CCommInterface& comm) { comm.Close(); });
 }
 
