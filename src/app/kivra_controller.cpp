@@ -15,6 +15,7 @@
 #include "platform/ini_file.h"
 #include "platform/language_choice.h"
 #include "platform/user_settings.h"
+#include "records/gui/window_records.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "views/com_setting_dialog.h"
@@ -39,6 +40,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <utility>
+
 void CKivraDlg::ConnectHandlers()
 {
     auto onClick = [this](int id, void (CKivraDlg::*handler)()) {
@@ -59,6 +62,7 @@ void CKivraDlg::ConnectHandlers()
     connect(m_pFileTabs, &QTabBar::currentChanged, this, [this](int index) { OnFileTabChanged(index); });
     connect(m_pDeviceTabs, &QTabBar::currentChanged, this, [this] { ShowPageForSelectedTab(); });
     connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(); });
+    connect(m_pLoopTestPage, &CAOTestPage::loopCheckRequested, this, [this] { m_pRecords->OpenLoopCheck(); });
 }
 
 // --- connection -----------------------------------------------------------------------------
@@ -196,6 +200,7 @@ void CKivraDlg::OnDeviceRead()
     m_pCalibPage->UpdateFromCalibInfo(device.m_calib);
     m_pAdjustPage->UpdateFromAdjustInfo(device.m_adjust);
     m_pLoopTestPage->UpdateFromParameters(parameters);
+    m_pRecords->NoteDevice(device);
 
     m_bFixedIO = (parameters.GetStatus(0) & kStatusOutputFixed) != 0;
     m_bWriteBlocked = (parameters.GetStatus(0) & kStatusWriteLock) != 0;
@@ -226,7 +231,9 @@ void CKivraDlg::OnOperationFinished()
         }
     } else if (m_pOperationThread->LastCommand() == CDeviceInterfaceThread::COMMAND_UPLOAD) {
         const CParBase& uploaded = m_pOperationThread->m_device.Parameters();
-        if (m_bCompare) {
+        if (std::exchange(m_bReportUpload, false)) {
+            m_pRecords->SaveDeviceReport(uploaded);
+        } else if (m_bCompare) {
             CCompareDialog dialog(uploaded, *m_pFileParameters, this);
             dialog.exec();
         } else {
@@ -277,7 +284,14 @@ void CKivraDlg::OnUpload()
     m_pProgress->setValue(0);
     UpdateControls(STATE_BUSY);
     m_bCompare = false;
+    m_bReportUpload = false;
     m_pOperationThread->PostCommand(CDeviceInterfaceThread::COMMAND_UPLOAD);
+}
+
+void CKivraDlg::OnDeviceReport()
+{
+    OnUpload();
+    m_bReportUpload = true;
 }
 
 void CKivraDlg::OnDownload()

@@ -11,6 +11,7 @@
 #include "monitor/gui/graph_page.h"
 #include "monitor/gui/meter_panel.h"
 #include "platform/language_choice.h"
+#include "records/gui/window_records.h"
 #include "text/resource_database.h"
 #include "views/ctrl_id.h"
 #include "views/device_summary_page.h"
@@ -65,7 +66,8 @@ void SetBackground(QWidget* widget, const QColor& colour)
 
 CKivraDlg::CKivraDlg(CKivraApp& app, QWidget* parent)
     : CObserverDialog(parent), m_app(app), m_comm(app.LineFactory()), m_pFileParameters(std::move(app.Buffer().pFileParameters)),
-      m_pKeepAwake(std::make_unique<CKeepAwake>()), m_nFileTab(app.Buffer().nFileTab)
+      m_pKeepAwake(std::make_unique<CKeepAwake>()), m_pRecords(std::make_unique<CWindowRecords>(*this, m_comm, app.Settings())),
+      m_nFileTab(app.Buffer().nFileTab)
 {
     SetDialogId(this, IDD);
     setWindowTitle(QStringLiteral("Z9RCFG"));
@@ -347,6 +349,7 @@ void CKivraDlg::UpdateControls(int state)
 
 void CKivraDlg::ResetDeviceSideViews()
 {
+    m_pRecords->DeviceLost();
     for (CDeviceSummaryPage* page : {m_pSummaryPage, m_pCh1Page, m_pCh2Page})
         page->List().Clear();
     m_pCalibPage->UpdateFromCalibInfo(CCalibInfo{});
@@ -396,6 +399,10 @@ void CKivraDlg::contextMenuEvent(QContextMenuEvent* event)
     if (about.empty())
         return;
     QMenu menu(this);
+    const bool deviceReport = m_nState == STATE_ONLINE;
+    m_pRecords->AddMenuEntries(menu, *m_pFileParameters, std::string(),
+                               deviceReport ? std::function<void()>([this] { OnDeviceReport(); }) : nullptr);
+    menu.addSeparator();
     connect(menu.addAction(ToQString(about)), &QAction::triggered, this, &CKivraDlg::ShowAboutBox);
     menu.exec(event->globalPos());
 }

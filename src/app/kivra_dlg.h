@@ -19,6 +19,7 @@ class CAdjustInputPage;
 class CCalibInputPage;
 class CAOTestPage;
 class CGraphPage;
+class CWindowRecords;
 class CMeterPanel;
 class QCheckBox;
 class QLabel;
@@ -102,6 +103,8 @@ private:
     void OnListWrote();
     void OnOperationFinished();
     void OnGraphClosed();
+    // Uploads the device's settings into a report rather than the file side.
+    void OnDeviceReport();
     void UncheckEditing();
     void SetStatusText(const char* messageKey);
     void StopWorkers();
@@ -120,12 +123,14 @@ private:
     std::unique_ptr<CDeviceInterfaceThread> m_pOperationThread;
     std::unique_ptr<CParBase> m_pFileParameters;
     std::unique_ptr<CKeepAwake> m_pKeepAwake;
+    std::unique_ptr<CWindowRecords> m_pRecords;  // its change log records the writes of m_comm
 
     int m_nState = STATE_INITIAL;
     bool m_bConnected = false;
     bool m_bFixedIO = false;
     bool m_bWriteBlocked = true;
     bool m_bCompare = false;
+    bool m_bReportUpload = false;
     bool m_bPollPending = false;
     int m_nFileTab = 0;
 

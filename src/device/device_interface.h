@@ -3,6 +3,7 @@
 #include "maintenance/adjust_info.h"
 #include "maintenance/calib_info.h"
 #include "model/device_type.h"
+#include "records/change_items.h"
 
 #include <atomic>
 #include <chrono>
@@ -58,10 +59,14 @@ private:
     void ReadCalibration();
     void ReadInputAdjustment(int channel);
     void ReadOutputAdjustment(int channel);
+    void ReadGroup(int group);
+    // Tells the protocol object what its change-log entries name the device by.
+    void NoteDevice();
 
     CDeviceType m_registry;
     std::unique_ptr<CParBase> m_pParameters;
     std::unique_ptr<CParBase> m_pRetired;
     std::atomic<const CParBase*> m_pTransferSet;  // what GetProgress reads from other threads
     std::chrono::milliseconds m_retryPause{kRetryPause};
+    KnownGroups m_known = kNoGroupKnown;  // groups of m_pParameters that hold the device's values
 };

@@ -3,6 +3,7 @@
 #include "device/comm_interface.h"
 #include "model/par_base.h"
 #include "model/par_compare.h"
+#include "records/recorded_edit.h"
 #include "views/message_box.h"
 #include "views/qt_text.h"
 #include "views/wait_cursor.h"
@@ -180,9 +181,10 @@ void CParameterListCtrl::ApplyResult()
             lock = m_pDevice->Lock();
         }
         try {
-            m_pSet->ApplyEdit(m_nCurrentItem, m_edit);
             if (m_pDevice != nullptr)
-                m_pSet->WriteItemToDevice(*m_pDevice, m_nCurrentItem, true);
+                ApplyEditToDevice(*m_pSet, *m_pDevice, m_nCurrentItem, m_edit);
+            else
+                m_pSet->ApplyEdit(m_nCurrentItem, m_edit);
         } catch (const std::exception& e) {
             rejection = e.what();
         }

@@ -1,7 +1,7 @@
 #include "maintenance/gui/ao_test_page.h"
 
 #include "device/comm_interface.h"
-#include "device/reply_text.h"
+#include "maintenance/loop_test_commands.h"
 #include "maintenance/loop_test_entry.h"
 #include "model/par_base.h"
 #include "model/status_bits.h"
@@ -36,8 +36,6 @@ enum Ctrl {
     IDC_VALUE_GROUP = 1086,
 };
 
-constexpr int kModeItem = 1;
-constexpr int kLoopValueItem = 3;
 constexpr int kValueLength = 6;
 
 }  // namespace
@@ -65,6 +63,9 @@ CAOTestPage::CAOTestPage(CCommInterface& comm, QWidget* parent) : QWidget(parent
     modes->addWidget(m_pFixed);
     modes->addWidget(m_pNormal);
     modes->addStretch();
+    m_pLoopCheck = new QPushButton(ToQString(g_pResourceDatabase->GetText("IDS_LOOPCHECK_BUTTON")), this);
+    m_pLoopCheck->setAutoDefault(false);
+    modes->addWidget(m_pLoopCheck);
     auto* radios = new QHBoxLayout;
     radios->addWidget(m_radios.ch1);
     radios->addWidget(m_radios.ch2);
@@ -87,29 +88,23 @@ CAOTestPage::CAOTestPage(CCommInterface& comm, QWidget* parent) : QWidget(parent
     connect(m_pFixed, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { OnFixed(); }); });
     connect(m_pNormal, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { OnNormal(); }); });
     connect(m_pSet, &QPushButton::clicked, this, &CAOTestPage::OnSet);
+    connect(m_pLoopCheck, &QPushButton::clicked, this, &CAOTestPage::loopCheckRequested);
     connect(m_pValue, &QLineEdit::returnPressed, this, &CAOTestPage::OnSet);
     connect(m_radios.ch1, &QRadioButton::clicked, this, [this] { OnChannel(0); });
     connect(m_radios.ch2, &QRadioButton::clicked, this, [this] { OnChannel(1); });
     SetPageSize(this, 221, 160);
 }
 
-void CAOTestPage::WriteMode(const char* mode)
-{
-    auto lock = m_comm.Lock();
-    m_comm.SelectChannel(1);
-    m_comm.WriteItem(kModeItem, mode);
-}
-
 void CAOTestPage::OnFixed()
 {
     auto lock = m_comm.Lock();
-    WriteMode("2");
+    FixOutput(m_comm);
     m_pValue->setText(ToQString(ReadLoopTestValue()));
 }
 
 void CAOTestPage::OnNormal()
 {
-    WriteMode("0");
+    ReleaseOutput(m_comm);
 }
 
 void CAOTestPage::OnChannel(int channel)
@@ -120,10 +115,7 @@ void CAOTestPage::OnChannel(int channel)
 
 std::string CAOTestPage::ReadLoopTestValue()
 {
-    auto lock = m_comm.Lock();
-    m_comm.SelectChannel(m_nOutputChannel + 1);
-    const std::vector<int> numbers = ScanNumbers(m_comm.ReadItem(kLoopValueItem), 1);
-    return FormatFixed(numbers.empty() ? 0 : numbers.front(), 2);
+    return FormatFixed(ReadHeldOutput(m_comm, m_nOutputChannel), 2);
 }
 
 void CAOTestPage::ShowDeviceValue()
@@ -173,9 +165,7 @@ void CAOTestPage::WritePending(const CParBase& parameters)
     m_bPending = false;
     try {
         parameters.CheckLoopTestValue(m_nValue, m_nOutputChannel);
-        auto lock = m_comm.Lock();
-        m_comm.SelectChannel(m_nOutputChannel + 1);
-        m_comm.WriteItem(kLoopValueItem, std::to_string(m_nValue));
+        HoldOutput(m_comm, m_nOutputChannel, m_nValue);
     } catch (const std::exception& error) {
         ShowMessage(this, error.what(), MessageIcon::Warning);
         ShowDeviceValue();

@@ -31,11 +31,14 @@ public:
     // Set: also what Enter in the value field does.
     void OnSet();
 
+signals:
+    // "Loop Check…": the window opens the five-point check.
+    void loopCheckRequested();
+
 private:
     void OnFixed();
     void OnNormal();
     void OnChannel(int channel);
-    void WriteMode(const char* mode);
     void WritePending(const CParBase& parameters);
     // The selected channel's present loop test output, as percent text with two decimals.
     std::string ReadLoopTestValue();
@@ -46,6 +49,7 @@ private:
     QPushButton* m_pFixed = nullptr;
     QPushButton* m_pNormal = nullptr;
     QPushButton* m_pSet = nullptr;
+    QPushButton* m_pLoopCheck = nullptr;
     QLineEdit* m_pValue = nullptr;
     QLabel* m_pUnit = nullptr;
     ChannelRadios m_radios{};

@@ -1,6 +1,7 @@
 #include "maintenance/gui/calib_input_page.h"
 
 #include "device/comm_interface.h"
+#include "records/change_items.h"
 #include "text/number_text.h"
 #include "text/resource_database.h"
 #include "views/dialog_units.h"
@@ -189,7 +190,9 @@ void CCalibInputPage::Exchange(const Direction& d, const char* letter)
 {
     auto lock = m_comm.Lock();
     m_comm.SelectChannel(d.channel + 1);
-    m_comm.WriteItem(d.item, letter);
+    m_comm.RecordedWrite(ChangeKind::Calibration,
+                         {CalibrationItem(d.which == CalibDirection::Input, d.channel, letter[0])},
+                         [&] { return m_comm.WriteItemAccepted(d.item, letter); });
 }
 
 void CCalibInputPage::OnStart(Direction& d)
