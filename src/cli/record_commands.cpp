@@ -13,7 +13,6 @@
 #include "records/report_html.h"
 #include "text/ascii_case.h"
 #include "text/csv_field.h"
-#include "text/iso_time.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
 
@@ -23,7 +22,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <chrono>
 #include <memory>
 
 namespace {
@@ -138,7 +136,7 @@ int WriteReport(CliContext& context, const ReportArguments& args)
         Refuse("IDS_CLI_REPORT_FORMAT", {args.strOutput});
     CheckOutputFile(args.strOutput);
     ReportSource source;
-    source.time = IsoLocalTime(std::chrono::system_clock::now());
+    source.time = DocumentTime();
     if (!args.strFile.empty()) {
         source.fileName = args.strFile;
         WriteReportFile(BuildReport(*OpenFileOrRefuse(args.strFile), source), args.strOutput);

@@ -5,9 +5,12 @@
 #include "model/par_base.h"
 #include "model/par_compare.h"
 #include "records/table_rows.h"
+#include "text/iso_time.h"
 #include "text/number_text.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
+
+#include <chrono>
 
 namespace {
 
@@ -96,4 +99,11 @@ std::string ReportedModelCode(const CParBase& set)
 std::string DeviceIdentification(const CParBase& set)
 {
     return CDeviceType::ModelNameForId(set.DeviceId()) + " " + set.GetValueText(kSoftVersionId);
+}
+
+std::string DocumentTime()
+{
+    // From "2026-12-14T19:05:00.123+09:00".
+    const std::string iso = IsoLocalTime(std::chrono::system_clock::now());
+    return iso.substr(0, 10) + " " + iso.substr(11, 8) + " " + iso.substr(23);
 }

@@ -50,3 +50,6 @@ ReportContents BuildReport(const CParBase& set, const ReportSource& source);
 // identification (model name and software version).
 std::string ReportedModelCode(const CParBase& set);
 std::string DeviceIdentification(const CParBase& set);
+
+// The present local time as the documents show it: "2026-12-14 19:05:00 +09:00".
+std::string DocumentTime();

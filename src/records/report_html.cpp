@@ -38,6 +38,13 @@ std::string Row(std::initializer_list<std::string> cells, const char* tag = "td"
 
 // Border attributes too, for renderers that take no CSS on tables.
 constexpr const char* kTableStart = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n";
+constexpr const char* kWideTableStart = "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n";
+
+// A cell of a number, right-aligned.
+std::string Number(const std::string& text)
+{
+    return "<td align=\"right\">" + text + "</td>";
+}
 
 std::string Facts(const std::vector<std::pair<std::string, std::string>>& facts)
 {
@@ -49,7 +56,7 @@ std::string Facts(const std::vector<std::pair<std::string, std::string>>& facts)
 
 std::string Section(const ReportSection& section)
 {
-    std::string html = "<h2>" + HtmlEscape(section.title) + "</h2>\n" + kTableStart;
+    std::string html = "<h2>" + HtmlEscape(section.title) + "</h2>\n" + kWideTableStart;
     html += Row({Text("IDS_CLI_ID"), Text("IDS_CLI_ITEM"), Text("IDS_CLI_VALUE")}, "th");
     for (const ReportRow& row : section.rows)
         html += row.heading ? "<tr><th colspan=\"3\">" + HtmlEscape(row.caption) + "</th></tr>\n"
@@ -72,7 +79,7 @@ std::string TablePoints(std::size_t index, const ReportTable& table, const Curve
 std::string StepsTable(const std::vector<LoopCheckPoint>& points, const std::string& unit)
 {
     const std::string inUnit = unit.empty() ? "" : " (" + HtmlEscape(unit) + ")";
-    std::string html = kTableStart;
+    std::string html = kWideTableStart;
     html += Row({Text("IDS_LOOPCHECK_COL_STEP"), Text("IDS_LOOPCHECK_COL_SET") + inUnit,
                  Text("IDS_LOOPCHECK_COL_READ") + inUnit, Text("IDS_LOOPCHECK_COL_ERROR"),
                  Text("IDS_LOOPCHECK_COL_RESULT")},
@@ -82,8 +89,9 @@ std::string StepsTable(const std::vector<LoopCheckPoint>& points, const std::str
         const std::string verdict = !read ? "—"
             : point.pass                  ? "<span class=\"pass\">" + Text("IDS_LOOPCHECK_PASS") + "</span>"
                                           : "<span class=\"fail\">" + Text("IDS_LOOPCHECK_FAIL") + "</span>";
-        html += Row({std::to_string(point.percent) + " %", ReadingText(point.expected),
-                     read ? ReadingText(*point.reading) : "—", read ? ErrorText(point.error) : "—", verdict});
+        html += "<tr>" + Number(std::to_string(point.percent) + " %") + Number(ReadingText(point.expected))
+            + Number(read ? ReadingText(*point.reading) : "—") + Number(read ? ErrorText(point.error) : "—")
+            + "<td align=\"center\">" + verdict + "</td></tr>\n";
     }
     return html + "</table>\n";
 }

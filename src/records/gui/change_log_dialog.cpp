@@ -97,11 +97,13 @@ void CChangeLogDialog::Fill(const ChangeLogReading& reading)
         }
     }
     m_pTable->resizeColumnsToContents();
+    // The file's name stays; what there is to say about its lines follows it.
     if (rows.empty())
-        m_pStatus->setText(Text("IDS_LOG_EMPTY"));
+        m_pStatus->setText(m_pStatus->text() + QLatin1Char('\n') + Text("IDS_LOG_EMPTY"));
     else if (reading.skipped > 0)
-        m_pStatus->setText(ToQString(FormatInserts(g_pResourceDatabase->GetText("IDS_LOG_SKIPPED"),
-                                                   {std::to_string(reading.skipped)})));
+        m_pStatus->setText(m_pStatus->text() + QLatin1Char('\n')
+                           + ToQString(FormatInserts(g_pResourceDatabase->GetText("IDS_LOG_SKIPPED"),
+                                                     {std::to_string(reading.skipped)})));
     m_pStatus->setAccessibleName(m_pStatus->text());
     emit loaded();
 }

@@ -1,7 +1,7 @@
 #include "records/gui/loop_check_dialog.h"
 
 #include "records/gui/report_saving.h"
-#include "text/iso_time.h"
+#include "records/report_contents.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
 #include "views/dialog_units.h"
@@ -19,7 +19,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <chrono>
 #include <fmt/format.h>
 
 namespace {
@@ -113,9 +112,9 @@ CLoopCheckDialog::CLoopCheckDialog(ILoopOutput& output, const LoopCertificate& k
     tolerance->addStretch();
     auto* form = new QFormLayout;
     form->addRow(QText("IDS_LOOPCHECK_CHANNEL"), m_pChannel);
-    form->addRow(QText("IDS_LOOPCHECK_RANGE") + QStringLiteral(" (") + QText("IDS_LOOPCHECK_RANGE_LOW")
-                     + QStringLiteral(" … ") + QText("IDS_LOOPCHECK_RANGE_HIGH") + QStringLiteral(")"),
-                 range);
+    m_pLow->setPlaceholderText(QText("IDS_LOOPCHECK_RANGE_LOW"));
+    m_pHigh->setPlaceholderText(QText("IDS_LOOPCHECK_RANGE_HIGH"));
+    form->addRow(QText("IDS_LOOPCHECK_RANGE"), range);
     form->addRow(QText("IDS_LOOPCHECK_TOLERANCE"), tolerance);
     form->addRow(QText("IDS_LOOPCHECK_REFERENCE"), m_pReference);
     form->addRow(QText("IDS_LOOPCHECK_TECHNICIAN"), m_pTechnician);
@@ -268,11 +267,13 @@ void CLoopCheckDialog::OnEnter()
     (m_running == Pass::Found ? m_found : m_left) = m_pass->Points();
     ShowPoints(m_running);
     if (++m_nStep < kLoopCheckSteps.size()) {
+        ShowPoints(m_running);
         HoldStep();
         return;
     }
     m_pass.reset();
     m_bHeld = false;
+    ShowPoints(m_running);
     Release();
     SetStatus(Text("IDS_LOOPCHECK_STATUS_DONE"));
     UpdateButtons();
@@ -342,8 +343,16 @@ void CLoopCheckDialog::ShowPoints(Pass pass)
             read ? ToQString(ErrorText(point->error)) : QStringLiteral("—"),
             read ? QText(point->pass ? "IDS_LOOPCHECK_PASS" : "IDS_LOOPCHECK_FAIL") : QStringLiteral("—"),
         };
+        // The step whose output is held now stands out.
+        const bool current = m_pass && m_running == pass && m_nStep == step;
         for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
+            if (current) {
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+                item->setBackground(palette().color(QPalette::AlternateBase));
+            }
             item->setTextAlignment(c == 0 || c == 4 ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
             if (c == 4 && read && !point->pass)
                 item->setForeground(QColor(0xb0, 0x00, 0x00));
@@ -368,7 +377,7 @@ LoopCertificate CLoopCheckDialog::Certificate() const
 void CLoopCheckDialog::OnCertificate()
 {
     LoopCertificate certificate = Certificate();
-    certificate.time = IsoLocalTime(std::chrono::system_clock::now());
+    certificate.time = DocumentTime();
     if (!SaveCertificate(this, certificate, m_strCertificatePath))
         return;
     m_output.RecordCertificate(m_strCertificatePath, certificate.Passed());

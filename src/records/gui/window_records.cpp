@@ -7,7 +7,6 @@
 #include "records/gui/loop_check_dialog.h"
 #include "records/gui/report_saving.h"
 #include "records/report_contents.h"
-#include "text/iso_time.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
 #include "views/message_box.h"
@@ -16,7 +15,6 @@
 #include <QMenu>
 #include <QMetaObject>
 
-#include <chrono>
 
 namespace {
 
@@ -26,11 +24,6 @@ constexpr const char* kTechnicianEntry = "Technician";
 QString Text(const char* key)
 {
     return ToQString(g_pResourceDatabase->GetText(key));
-}
-
-std::string Now()
-{
-    return IsoLocalTime(std::chrono::system_clock::now());
 }
 
 }  // namespace
@@ -66,7 +59,7 @@ void CWindowRecords::AddMenuEntries(QMenu& menu, const CParBase& fileSet, const 
         dialog->open();
     });
     connect(menu.addAction(Text("IDS_REPORT_MENU_FILE")), &QAction::triggered, this, [this, &fileSet, fileName] {
-        SaveReport(&m_window, fileSet, {fileName, "", "", Now()});
+        SaveReport(&m_window, fileSet, {fileName, "", "", DocumentTime()});
     });
     QAction* device = menu.addAction(Text("IDS_REPORT_MENU_DEVICE"));
     device->setEnabled(static_cast<bool>(deviceReport));
@@ -118,5 +111,5 @@ void CWindowRecords::OpenLoopCheck()
 
 void CWindowRecords::SaveDeviceReport(const CParBase& uploaded)
 {
-    SaveReport(&m_window, uploaded, {"", m_comm.PortName(), DeviceIdentification(uploaded), Now()});
+    SaveReport(&m_window, uploaded, {"", m_comm.PortName(), DeviceIdentification(uploaded), DocumentTime()});
 }
