@@ -39,15 +39,9 @@ fs::path LockPath(const fs::path& path)
     return lock;
 }
 
-std::string PathText(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 [[noreturn]] void Fail(const fs::path& path, const std::string& reason)
 {
-    throw std::runtime_error(path.empty() ? reason : PathText(path) + ": " + reason);
+    throw std::runtime_error(path.empty() ? reason : PathUtf8(path) + ": " + reason);
 }
 
 // Held for one append: the lock file is never replaced, so it outlives the rotation.
@@ -208,6 +202,12 @@ std::optional<std::string> NormaliseSince(const std::string& text)
     while (result.size() < 23)
         result += '0';
     return result + "Z";
+}
+
+std::string PathUtf8(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 std::string CurrentUserName()

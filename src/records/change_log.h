@@ -52,6 +52,9 @@ ChangeLogReading ReadChangeLog(const std::filesystem::path& path, const ChangeLo
 // entries carry; nothing when the text is no such time.
 std::optional<std::string> NormaliseSince(const std::string& text);
 
+// A path as UTF-8 text, for messages.
+std::string PathUtf8(const std::filesystem::path& path);
+
 // The login name and the computer's name, for the entries.
 std::string CurrentUserName();
 std::string CurrentHostName();

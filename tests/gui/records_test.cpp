@@ -1,3 +1,4 @@
+#include "collecting_change_sink.h"
 #include "gui_test_support.h"
 #include "records/change_log.h"
 #include "records/gui/change_log_dialog.h"
@@ -19,29 +20,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-class CCollectingSink : public IChangeSink {
-public:
-    void Record(ChangeEntry entry) override
-    {
-        const std::lock_guard lock(m_mutex);
-        m_entries.push_back(std::move(entry));
-    }
-    std::vector<ChangeEntry> Entries()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_entries;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<ChangeEntry> m_entries;
-};
 
 ChangeEntry Entry(const std::string& time, ChangeKind kind, ChangeResult result, std::vector<ChangeItem> items)
 {

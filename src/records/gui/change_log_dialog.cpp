@@ -28,12 +28,6 @@ QString Text(const char* key)
     return ToQString(g_pResourceDatabase->GetText(key));
 }
 
-QString PathText(const std::filesystem::path& path)
-{
-    const std::u8string text = path.u8string();
-    return QString::fromUtf8(reinterpret_cast<const char*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
 CChangeLogDialog::CChangeLogDialog(std::filesystem::path logPath, QWidget* parent)
@@ -50,7 +44,7 @@ CChangeLogDialog::CChangeLogDialog(std::filesystem::path logPath, QWidget* paren
     m_pTable->verticalHeader()->hide();
     m_pTable->horizontalHeader()->setStretchLastSection(true);
     m_pTable->setAccessibleName(windowTitle());
-    m_pStatus->setText(Text("IDS_LOG_FILE").replace(QStringLiteral("%1"), PathText(logPath)));
+    m_pStatus->setText(Text("IDS_LOG_FILE").replace(QStringLiteral("%1"), ToQString(PathUtf8(logPath))));
     m_pStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_pStatus->setAccessibleName(m_pStatus->text());
 

@@ -47,7 +47,7 @@ TEST_F(RecordCommandsTest, ADownloadLeavesAnEntryNamingItsPortInTheJsonLog)
     EXPECT_EQ(entries[0]["result"], "done");
     bool brightness = false;
     for (const nlohmann::json& item : entries[0]["items"])
-        brightness |= item["id"] == 23003 && item["newStored"] == "2" && item["old"].is_null();
+        brightness |= item["id"] == 23003 && item["new"] == "2" && item["old"].is_null();
     EXPECT_TRUE(brightness) << entries[0].dump();
 }
 
@@ -72,10 +72,12 @@ TEST_F(RecordCommandsTest, TheLogFiltersAndPrintsAsATableOrCsv)
     for (const Case& c : cases) {
         const CliRun run = RunTool(c.args);
         EXPECT_EQ(run.status, c.status) << c.args.back() << run.err;
-        if (c.contains)
+        if (c.contains) {
             EXPECT_NE(run.out.find(c.contains), std::string::npos) << c.args.back() << "\n" << run.out;
-        if (c.lacks)
+        }
+        if (c.lacks) {
             EXPECT_EQ(run.out.find(c.lacks), std::string::npos) << c.args.back() << "\n" << run.out;
+        }
     }
 }
 

@@ -1,32 +1,10 @@
 #pragma once
 
-#include "records/change_sink.h"
+#include "collecting_change_sink.h"
 #include "text/resource_database.h"
-
-#include <mutex>
-#include <vector>
 
 inline void LoadTexts(const char* file = "English.lng")
 {
     g_pResourceDatabase->SetDirectory(Z9_LANG_DIR);
     g_pResourceDatabase->Load(file);
 }
-
-// Keeps what is recorded, for tests that look at the entries themselves.
-class CCollectingSink : public IChangeSink {
-public:
-    void Record(ChangeEntry entry) override
-    {
-        const std::lock_guard lock(m_mutex);
-        m_entries.push_back(std::move(entry));
-    }
-    std::vector<ChangeEntry> Entries()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_entries;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<ChangeEntry> m_entries;
-};
