@@ -16,6 +16,7 @@
 #include "monitor/gui/meter_panel.h"
 #include "platform/language_choice.h"
 #include "platform/user_settings.h"
+#include "records/gui/window_records.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
 #include "views/com_setting_dialog.h"
@@ -42,6 +43,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -77,6 +79,7 @@ void CKivraDlg::ConnectHandlers()
         if (m_bPollAwaitsJobs)
             RunGuarded(this, [this] { OnPollFinished(); });
     });
+    connect(m_pLoopTestPage, &CAOTestPage::loopCheckRequested, this, [this] { m_pRecords->OpenLoopCheck(); });
 }
 
 // --- connection -----------------------------------------------------------------------------
@@ -250,6 +253,7 @@ void CKivraDlg::OnDeviceRead()
     m_lastAdjust = device.m_adjust;
     m_nDeviceModelId = parameters.DeviceId();
     m_pLoopTestPage->UpdateFromParameters(parameters);
+    m_pRecords->NoteDevice(device);
 
     m_bFixedIO = (parameters.GetStatus(0) & kStatusOutputFixed) != 0;
     m_bWriteBlocked = (parameters.GetStatus(0) & kStatusWriteLock) != 0;
@@ -281,7 +285,9 @@ void CKivraDlg::OnOperationFinished()
         ShowError(this, error);
     } else if (m_pOperationThread->LastCommand() == CDeviceInterfaceThread::COMMAND_UPLOAD) {
         const CParBase& uploaded = m_pOperationThread->m_device.Parameters();
-        if (m_bCompare) {
+        if (m_uploadPurpose == UploadPurpose::Report) {
+            m_pRecords->SaveDeviceReport(uploaded);
+        } else if (m_uploadPurpose == UploadPurpose::Compare) {
             CCompareDialog dialog(uploaded, *m_pFileParameters, this);
             dialog.exec();
         } else {
@@ -325,16 +331,28 @@ bool CKivraDlg::SameModelOrRefuse(const char* messageKey)
     return false;
 }
 
-void CKivraDlg::OnUpload()
+void CKivraDlg::StartUpload(UploadPurpose purpose)
 {
-    if (!ConfirmFileSideMayBeDropped() || m_nState != STATE_ONLINE)  // the device may have gone meanwhile
-        return;
     StartOperationThread();
     SetStatusText("IDS_MSG_UPLOAD");
     m_pProgress->setValue(0);
     UpdateControls(STATE_BUSY);
-    m_bCompare = false;
+    m_uploadPurpose = purpose;
     m_pOperationThread->PostCommand(CDeviceInterfaceThread::COMMAND_UPLOAD);
+}
+
+void CKivraDlg::OnUpload()
+{
+    if (!ConfirmFileSideMayBeDropped() || m_nState != STATE_ONLINE)  // the device may have gone meanwhile
+        return;
+    StartUpload(UploadPurpose::FileSide);
+}
+
+// The device is read in full for its report; the file side stays as it is.
+void CKivraDlg::OnDeviceReport()
+{
+    if (m_nState == STATE_ONLINE)
+        StartUpload(UploadPurpose::Report);
 }
 
 void CKivraDlg::OnDownload()
@@ -355,12 +373,7 @@ void CKivraDlg::OnCompare()
 {
     if (!SameModelOrRefuse("IDS_MSG_DIF_DEVIE_COMPARE_ERROR"))
         return;
-    StartOperationThread();
-    SetStatusText("IDS_MSG_UPLOAD");
-    m_pProgress->setValue(0);
-    UpdateControls(STATE_BUSY);
-    m_bCompare = true;
-    m_pOperationThread->PostCommand(CDeviceInterfaceThread::COMMAND_UPLOAD);
+    StartUpload(UploadPurpose::Compare);
 }
 
 // --- file side ------------------------------------------------------------------------------
@@ -558,7 +571,7 @@ bool CKivraDlg::DeferCloseForTransfer()
 
 void CKivraDlg::closeEvent(QCloseEvent* event)
 {
-    if (DeferCloseForTransfer()) {
+    if (DeferCloseForTransfer() || m_pRecords->DeferCloseForLoopCheck()) {
         event->ignore();
         return;
     }

@@ -11,6 +11,7 @@
 #include "monitor/gui/graph_page.h"
 #include "monitor/gui/meter_panel.h"
 #include "platform/language_choice.h"
+#include "records/gui/window_records.h"
 #include "text/resource_database.h"
 #include "views/ctrl_id.h"
 #include "views/device_summary_page.h"
@@ -65,7 +66,8 @@ void SetBackground(QWidget* widget, const QColor& colour)
 
 CKivraDlg::CKivraDlg(CKivraApp& app, QWidget* parent)
     : CObserverDialog(parent), m_app(app), m_comm(app.LineFactory()), m_pFileParameters(std::move(app.Buffer().pFileParameters)),
-      m_pKeepAwake(std::make_unique<CKeepAwake>()), m_nFileTab(app.Buffer().nFileTab)
+      m_pKeepAwake(std::make_unique<CKeepAwake>()), m_pRecords(std::make_unique<CWindowRecords>(*this, *m_pJobs, m_comm, app.Settings())),
+      m_nFileTab(app.Buffer().nFileTab)
 {
     SetDialogId(this, IDD);
     setWindowTitle(QStringLiteral("Z9RCFG"));
@@ -359,6 +361,7 @@ void CKivraDlg::UpdateControls(int state)
 
 void CKivraDlg::ResetDeviceSideViews()
 {
+    m_pRecords->DeviceLost();
     for (CDeviceSummaryPage* page : {m_pSummaryPage, m_pCh1Page, m_pCh2Page})
         page->List().Clear();
     m_pCalibPage->UpdateFromCalibInfo(CCalibInfo{});
@@ -418,6 +421,11 @@ void CKivraDlg::contextMenuEvent(QContextMenuEvent* event)
     if (about.empty())
         return;
     QMenu menu(this);
+    // A finished upload replaces the file side: neither report is offered while a transfer runs.
+    const bool busy = m_nState == STATE_BUSY;
+    m_pRecords->AddMenuEntries(menu, busy ? nullptr : m_pFileParameters.get(), m_fileOrigin.strPath,
+                               m_nState == STATE_ONLINE ? std::function<void()>([this] { OnDeviceReport(); }) : nullptr);
+    menu.addSeparator();
     connect(menu.addAction(ToQString(about)), &QAction::triggered, this, &CKivraDlg::ShowAboutBox);
     menu.exec(event->globalPos());
 }

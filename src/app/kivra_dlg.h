@@ -20,6 +20,7 @@ class CAdjustInputPage;
 class CCalibInputPage;
 class CAOTestPage;
 class CGraphPage;
+class CWindowRecords;
 class CMeterPanel;
 class QCheckBox;
 class QLabel;
@@ -109,6 +110,11 @@ private:
     void OnListWrote();
     void OnOperationFinished();
     void OnGraphClosed();
+    // Uploads the device's settings into a report rather than the file side.
+    void OnDeviceReport();
+    // What a finished upload is for: the file side, the compare dialog or the device's report.
+    enum class UploadPurpose { FileSide, Compare, Report };
+    void StartUpload(UploadPurpose purpose);
     void UncheckEditing();
     void SetStatusText(const char* messageKey);
     // Closes the port without waiting for an exchange in progress: it gives up within moments.
@@ -159,12 +165,13 @@ private:
     std::unique_ptr<CDeviceInterfaceThread> m_pOperationThread;
     std::unique_ptr<CParBase> m_pFileParameters;
     std::unique_ptr<CKeepAwake> m_pKeepAwake;
+    std::unique_ptr<CWindowRecords> m_pRecords;  // its change log records the writes of m_comm
 
     int m_nState = STATE_INITIAL;
     bool m_bConnected = false;
     bool m_bFixedIO = false;
     bool m_bWriteBlocked = true;
-    bool m_bCompare = false;
+    UploadPurpose m_uploadPurpose = UploadPurpose::FileSide;
     bool m_bPollPending = false;
     bool m_bCloseAfterOperation = false;
     bool m_bPollAwaitsJobs = false;

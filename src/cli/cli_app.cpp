@@ -65,6 +65,7 @@ std::unique_ptr<CLI::App> MakeCliApp(CliContext& context, CliAction& action)
     AddFileCommands(*app, action);
     AddEditCommands(*app, action);
     AddDeviceCommands(*app, action);
+    AddRecordCommands(*app, action);
     LocaliseHelp(*app);
     return app;
 }

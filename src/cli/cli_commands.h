@@ -17,3 +17,5 @@ int RunGuarded(CliContext& context, int failureStatus, const std::function<int()
 void AddFileCommands(CLI::App& app, CliAction& chosen);
 void AddEditCommands(CLI::App& app, CliAction& chosen);
 void AddDeviceCommands(CLI::App& app, CliAction& chosen);
+// log and report: the change log and the configuration report.
+void AddRecordCommands(CLI::App& app, CliAction& chosen);

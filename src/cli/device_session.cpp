@@ -73,7 +73,10 @@ void InstallInterruptHandler()
 }
 
 CDeviceSession::CDeviceSession(const std::string& port, const CliContext& context)
-    : m_settings(SettingsForPort(port)), m_bStorePort(!port.empty())
+    : m_err(context.err),
+      m_settings(SettingsForPort(port)),
+      m_pChangeLog(std::make_shared<CChangeLogWriter>(CChangeLogFile(ChangeLogPath()), nullptr)),
+      m_bStorePort(!port.empty())
 {
     if (!context.strTrace.empty()) {
         m_pTrace = std::make_unique<std::ofstream>(context.strTrace, std::ios::app);
@@ -89,6 +92,7 @@ CDeviceSession::CDeviceSession(const std::string& port, const CliContext& contex
     m_pComm = std::make_unique<CCommInterface>([pTrace](const std::string& name) -> std::unique_ptr<ISerialLine> {
         return std::make_unique<CGuardedLine>(CreateSerialLine(name), pTrace);
     });
+    m_pComm->SetChangeSink(m_pChangeLog);
     m_device.m_pComm = m_pComm.get();
 }
 
@@ -96,6 +100,9 @@ CDeviceSession::~CDeviceSession()
 {
     const auto lock = m_pComm->Lock();
     m_pComm->Close();
+    m_pChangeLog->Flush();
+    if (const std::string failure = m_pChangeLog->FirstFailure(); !failure.empty())
+        m_err << FormatInserts(g_pResourceDatabase->GetMessageText("IDS_LOG_WRITE_FAILED"), {failure}) << '\n';
 }
 
 // A user with several adapters must learn which one failed; a refusal or an interruption

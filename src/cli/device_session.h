@@ -4,6 +4,7 @@
 #include "device/comm_interface.h"
 #include "device/device_interface.h"
 #include "device/serial_settings.h"
+#include "records/change_log_writer.h"
 
 #include <fstream>
 #include <functional>
@@ -15,7 +16,8 @@
 class CDeviceSession {
 public:
     // port "" means the stored "ComSettings"/"COMPortName"; a port given here is stored once a
-    // device answers on it. With the context's trace file the session appends a header (time,
+    // device answers on it. The device's writes are recorded in the change log; a log that
+    // cannot be written is told on the error stream when the session ends. With the context's trace file the session appends a header (time,
     // command line, port, program version) and then every exchange; a trace file that cannot be
     // opened is a CRefusal.
     CDeviceSession(const std::string& port, const CliContext& context);
@@ -44,7 +46,10 @@ private:
     template <typename Work>
     void NamingThePort(Work work);
 
+    std::ostream& m_err;
     CSerialSettings m_settings;
+    // Every write of the session goes into the user's change log.
+    std::shared_ptr<CChangeLogWriter> m_pChangeLog;
     std::unique_ptr<std::ofstream> m_pTrace;
     std::unique_ptr<CCommInterface> m_pComm;
     CDeviceInterface m_device;

@@ -43,6 +43,7 @@ auto CCommInterface::ForgettingChannelOnFailure(Exchange exchange)
 void CCommInterface::Connect(const CSerialSettings& settings)
 {
     ForgetChannel();
+    m_strPortName = settings.m_strPortName;
     m_serial.SetSettings(settings);
     m_serial.OpenAndConfigure();
     m_bPortOpen = true;
@@ -118,6 +119,14 @@ void CCommInterface::StoreItem(int item, std::string_view argument)
     });
 }
 
+bool CCommInterface::WriteItemAccepted(int item, std::string_view argument)
+{
+    return ForgettingChannelOnFailure([&] {
+        SelectItem(item);
+        return StartsWithD(Transact(fmt::format("D{}\r", argument)));
+    });
+}
+
 void CCommInterface::Close()
 {
     ForgetChannel();
@@ -136,4 +145,43 @@ void CCommInterface::ReopenIfOpen()
     ForgetChannel();
     if (m_bPortOpen)
         m_serial.Reopen();
+}
+
+void CCommInterface::NoteDevice(std::string model, std::string identification)
+{
+    m_strModel = std::move(model);
+    m_strIdentification = std::move(identification);
+}
+
+void CCommInterface::RecordedWrite(ChangeKind kind, std::vector<ChangeItem> items, const std::function<bool()>& write)
+{
+    ChangeEntry entry;
+    entry.kind = kind;
+    entry.items = std::move(items);
+    bool accepted = false;
+    try {
+        accepted = write();
+    } catch (const CRefusedWrite& refusal) {
+        Record(std::move(entry), ChangeResult::Refused, refusal.what());
+        throw;
+    } catch (const std::exception& failure) {
+        Record(std::move(entry), ChangeResult::Failed, failure.what());
+        throw;
+    }
+    if (accepted)
+        Record(std::move(entry), ChangeResult::Done, "");
+    else
+        Record(std::move(entry), ChangeResult::Refused, g_pResourceDatabase->GetMessageText("IDS_MSG_WRITE_REFUSED"));
+}
+
+void CCommInterface::Record(ChangeEntry entry, ChangeResult result, std::string message)
+{
+    if (!m_pChangeSink)
+        return;
+    entry.port = m_strPortName;
+    entry.model = m_strModel;
+    entry.device = m_strIdentification;
+    entry.result = result;
+    entry.message = std::move(message);
+    m_pChangeSink->Record(std::move(entry));
 }

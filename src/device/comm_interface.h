@@ -2,24 +2,32 @@
 
 #include "device/serial_io.h"
 #include "device/serial_line.h"
+#include "records/change_sink.h"
 #include "text/private_exception.h"
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // A write that the device answered with something other than "D", typically "E": refused
 // (write lock, a value it does not take) or not understood.
 class CRefusedWrite : public CPrivateException {
 public:
     CRefusedWrite();
+    // The refusal told with what was refused.
+    explicit CRefusedWrite(std::string message) : CPrivateException(std::move(message)) {}
 };
 
 // A read reply that does not hold what was asked for: "E", garbage, a number missing.
 class CUnreadableReply : public CPrivateException {
 public:
     CUnreadableReply();
+    explicit CUnreadableReply(std::string message) : CPrivateException(std::move(message)) {}
 };
 
 // The command protocol: one command line out, one reply line back. No operation
@@ -50,6 +58,8 @@ public:
     // selecting it. Throws CRefusedWrite unless the reply starts with "D".
     void StoreSelected(std::string_view argument);
     void StoreItem(int item, std::string_view argument);
+    // A write whose refusal is no error: whether the reply starts with "D".
+    bool WriteItemAccepted(int item, std::string_view argument);
     void Close();
     // Without the lock, from any thread: marks the port closed and makes the exchange in
     // progress give up, so whoever holds the lock lets go within moments; the caller then
@@ -59,6 +69,17 @@ public:
     // a download stops at its next command and puts the device back into normal operation.
     void Interrupt() { m_serial.Interrupt(); }
     void ReopenIfOpen();
+
+    // Where the writes are recorded; none (the default) records nothing. Set under the lock.
+    void SetChangeSink(std::shared_ptr<IChangeSink> sink) { m_pChangeSink = std::move(sink); }
+    // What the entries name the device by, as the last identification found it.
+    void NoteDevice(std::string model, std::string identification);
+    // Runs write, which returns whether the device took it, and records it with its outcome:
+    // done, refused (false, or CRefusedWrite) or failed (any other exception, rethrown).
+    void RecordedWrite(ChangeKind kind, std::vector<ChangeItem> items, const std::function<bool()>& write);
+
+    // The port of the last Connect.
+    const std::string& PortName() const { return m_strPortName; }
 
     void ForgetChannel() { m_nChannel = -1; }
     int SelectedChannel() const { return m_nChannel; }
@@ -72,6 +93,12 @@ private:
     template <typename Exchange>
     auto ForgettingChannelOnFailure(Exchange exchange);
 
+    void Record(ChangeEntry entry, ChangeResult result, std::string message);
+
     CSerialIO m_serial;
     int m_nChannel = -1;
+    std::shared_ptr<IChangeSink> m_pChangeSink;
+    std::string m_strPortName;
+    std::string m_strModel;
+    std::string m_strIdentification;
 };

@@ -5,6 +5,7 @@
 #include "device/reply_text.h"
 #include "model/device_info_ids.h"
 #include "model/par_base.h"
+#include "records/report_contents.h"
 
 #include <fmt/format.h>
 
@@ -77,6 +78,7 @@ void CDeviceInterface::ReplaceParameters(std::unique_ptr<CParBase> pSet)
 {
     m_pRetired = std::exchange(m_pParameters, std::move(pSet));
     m_pTransferSet = m_pParameters.get();
+    m_known = kNoGroupKnown;
 }
 
 // ---- The poll ----
@@ -108,9 +110,11 @@ void CDeviceInterface::ReadDevice()
         // A device that answers every command is read even when one of its replies is not.
         m_pParameters->SetMarkingUnreadable(true);
         ReadFocusedParts();
+        NoteDevice();
         m_bDeviceRead = true;
     } catch (...) {
         m_bDeviceRead = false;
+        m_known = kNoGroupKnown;
         m_calib.m_nStatus = {0, 0};
         PauseBeforeRetry();
         auto lock = m_pComm->Lock();
@@ -129,15 +133,14 @@ void CDeviceInterface::PauseBeforeRetry()
 
 void CDeviceInterface::ReadFocusedParts()
 {
-    CCommInterface& comm = Comm();
     // Unreadable items are asked again in every poll until they read.
     const bool everything = !m_bDeviceRead || !m_pParameters->UnreadableItems().empty();
     const int focus = m_nFocusPart;
     if (everything || focus == FOCUS_CHANNEL1)
-        m_pParameters->ReadFromDevice(comm, PAR_GROUP_CHANNEL1);
+        ReadGroup(PAR_GROUP_CHANNEL1);
     if (everything || focus == FOCUS_CHANNEL2)
-        m_pParameters->ReadFromDevice(comm, PAR_GROUP_CHANNEL2);
-    m_pParameters->ReadFromDevice(comm, PAR_GROUP_DEVICE_INFO);
+        ReadGroup(PAR_GROUP_CHANNEL2);
+    ReadGroup(PAR_GROUP_DEVICE_INFO);
     if (everything || focus == FOCUS_CALIBRATION)
         ReadCalibration();
     if (everything || focus == FOCUS_ADJUSTMENT) {
@@ -147,6 +150,17 @@ void CDeviceInterface::ReadFocusedParts()
         for (int channel = 0; channel < kChannels; ++channel)
             ReadOutputAdjustment(channel);
     }
+}
+
+void CDeviceInterface::ReadGroup(int group)
+{
+    m_pParameters->ReadFromDevice(Comm(), group);
+    m_known |= 1u << group;
+}
+
+void CDeviceInterface::NoteDevice()
+{
+    Comm().NoteDevice(ReportedModelCode(*m_pParameters), DeviceIdentification(*m_pParameters));
 }
 
 void CDeviceInterface::ReadCalibration()
@@ -228,16 +242,21 @@ void CDeviceInterface::WriteAdjustment(const CAdjustInfo& request)
     auto lock = comm.Lock();
     BeginOperation();
     comm.SelectChannel(1);
-    for (int c = 0; c < ChannelsOf(request.m_nInputChannels); ++c) {
-        comm.SelectChannel(c + 1);
-        comm.WriteItem(DEVICE_ITEM_INPUT_ADJUST, fmt::format("ZZ{} {}", request.m_nInputZero[c], 0));
-        comm.WriteItem(DEVICE_ITEM_INPUT_ADJUST, fmt::format("S{}", request.m_nInputSpan[c]));
-    }
-    for (int c = 0; c < ChannelsOf(request.m_nOutputChannels); ++c) {
-        comm.SelectChannel(c + 1);
-        comm.WriteItem(DEVICE_ITEM_OUTPUT_ZERO, fmt::format("{}", request.m_nOutputZero[c]));
-        comm.WriteItem(DEVICE_ITEM_OUTPUT_SPAN, fmt::format("S{}", request.m_nOutputSpan[c]));
-    }
+    // The device's answers change nothing here; the log says whether it took every value.
+    comm.RecordedWrite(ChangeKind::Adjustment, AdjustmentChanges(m_adjust, request), [&] {
+        bool accepted = true;
+        for (int c = 0; c < ChannelsOf(request.m_nInputChannels); ++c) {
+            comm.SelectChannel(c + 1);
+            accepted &= comm.WriteItemAccepted(DEVICE_ITEM_INPUT_ADJUST, fmt::format("ZZ{} {}", request.m_nInputZero[c], 0));
+            accepted &= comm.WriteItemAccepted(DEVICE_ITEM_INPUT_ADJUST, fmt::format("S{}", request.m_nInputSpan[c]));
+        }
+        for (int c = 0; c < ChannelsOf(request.m_nOutputChannels); ++c) {
+            comm.SelectChannel(c + 1);
+            accepted &= comm.WriteItemAccepted(DEVICE_ITEM_OUTPUT_ZERO, fmt::format("{}", request.m_nOutputZero[c]));
+            accepted &= comm.WriteItemAccepted(DEVICE_ITEM_OUTPUT_SPAN, fmt::format("S{}", request.m_nOutputSpan[c]));
+        }
+        return accepted;
+    });
 }
 
 void CDeviceInterface::UploadAll()
@@ -252,7 +271,9 @@ void CDeviceInterface::UploadAll()
     m_pParameters->SetDeviceBound(true);
     m_pParameters->ResetProgress();
     m_pParameters->ReadFromDevice(comm, -1);
+    m_known = kEveryGroupKnown;
     m_pParameters->SetDeviceBound(false);
+    NoteDevice();
     m_pParameters->SetValueText(kModelCodeId, "", false);
 }
 
@@ -261,7 +282,12 @@ void CDeviceInterface::DownloadAll(const CParBase& source)
     CCommInterface& comm = Comm();
     auto lock = comm.Lock();
     BeginOperation();
+    std::vector<ChangeItem> changes = DownloadChanges(*m_pParameters, m_known, source);
     ReplaceParameters(source.Clone());
     m_pParameters->ResetProgress();
-    m_pParameters->WriteToDevice(comm, -1);
+    comm.RecordedWrite(ChangeKind::Download, std::move(changes), [&] {
+        m_pParameters->WriteToDevice(comm, -1);
+        return true;
+    });
+    m_known = kEveryGroupKnown;
 }

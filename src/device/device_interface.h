@@ -3,6 +3,7 @@
 #include "maintenance/adjust_info.h"
 #include "maintenance/calib_info.h"
 #include "model/device_type.h"
+#include "records/change_items.h"
 
 #include <atomic>
 #include <chrono>
@@ -66,6 +67,9 @@ private:
     void ReadInputAdjustment(int channel);
     void ReadOutputAdjustment(int channel);
     void PauseBeforeRetry();
+    void ReadGroup(int group);
+    // Tells the protocol object what its change-log entries name the device by.
+    void NoteDevice();
 
     CDeviceType m_registry;
     std::unique_ptr<CParBase> m_pParameters;
@@ -74,4 +78,5 @@ private:
     std::chrono::milliseconds m_retryPause{kRetryPause};
     std::atomic<bool> m_bFullReadRequested{false};
     std::atomic<bool> m_bStopping{false};
+    KnownGroups m_known = kNoGroupKnown;  // groups of m_pParameters that hold the device's values
 };

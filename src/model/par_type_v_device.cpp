@@ -34,14 +34,15 @@ constexpr CDisplayExchange kDisplayExchanges[] = {
     {DEVICE_ITEM_BRIGHTNESS, 23003},      {DEVICE_ITEM_DISPLAY_TIMEOUT, 23004},
 };
 
-// Runs exchange; a Failure of it becomes a failure with the message that message() makes.
+// Runs exchange; a Failure of it becomes one with the message that message() makes (still a
+// Failure, so the change log tells a refusal from a broken line).
 template <typename Failure, typename Message>
 void RethrowingAs(const std::function<void()>& exchange, Message message)
 {
     try {
         exchange();
     } catch (const Failure&) {
-        throw CPrivateException(message());
+        throw Failure(message());
     }
 }
 
@@ -75,8 +76,8 @@ void CParTypeV::SetOperatingMode(CCommInterface& comm, int mode)
     try {
         comm.StoreItem(DEVICE_ITEM_OPERATING_MODE, std::to_string(mode));
     } catch (const CRefusedWrite&) {
-        throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_MODE_REFUSED"),
-                                              {std::to_string(mode)}));
+        throw CRefusedWrite(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_MODE_REFUSED"),
+                                          {std::to_string(mode)}));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "views/device_jobs.h"
 #include "model/par_base.h"
 #include "model/par_compare.h"
+#include "records/recorded_edit.h"
 #include "views/message_box.h"
 #include "views/qt_text.h"
 #include "views/wait_cursor.h"
@@ -216,8 +217,7 @@ void CParameterListCtrl::ApplyResultOnDevice()
         this,
         [set = m_pSet, item = m_nCurrentItem, result, rejection](CCommInterface& comm) {
             try {
-                set->ApplyEdit(item, result);
-                set->WriteItemToDevice(comm, item, true);
+                ApplyEditToDevice(*set, comm, item, result);
             } catch (const std::exception& e) {
                 *rejection = e.what();
             }

@@ -17,6 +17,7 @@
 #include "device/device_items.h"
 #include "model/device_type.h"
 #include "model/par_type_v.h"
+#include "records/gui/loop_check_dialog.h"
 #include "table/gui/table_file_dialog.h"
 #include "views/device_summary_page.h"
 #include "views/input_setting_page.h"
@@ -37,6 +38,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -490,6 +492,31 @@ private slots:
         QVERIFY(seen.closed);
         QVERIFY(run.WaitForState(CKivraDlg::STATE_SEARCHING));
         QVERIFY(!WaitCursorShown());
+    }
+
+    void closingWithALoopCheckHoldingTheOutputReleasesItFirst()
+    {
+        z9sim::Link device(z9sim::SimOptions{});
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, cable.LineFactory());
+        QVERIFY(run.ConnectAndWaitOnline());
+        run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->setCurrentIndex(CKivraDlg::TAB_LOOP_TEST);
+        QPushButton* loopCheck = nullptr;
+        for (auto* button : run.Window().findChildren<QPushButton*>())
+            if (button->text() == ToQString(g_pResourceDatabase->GetText("IDS_LOOPCHECK_BUTTON")))
+                loopCheck = button;
+        QVERIFY(loopCheck != nullptr);
+        QVERIFY(QTest::qWaitFor([&] { return loopCheck->isEnabled(); }, kOnlineTimeoutMs));
+        loopCheck->click();
+        auto* dialog = run.Window().findChild<CLoopCheckDialog*>();
+        QVERIFY(dialog != nullptr);
+        QSignalSpy ready(dialog, &CLoopCheckDialog::stepReady);
+        dialog->StartFoundButton()->click();
+        QVERIFY2(ready.wait(kOnlineTimeoutMs), qPrintable(dialog->Status()));
+        QCOMPARE(device.Mode(), 2);
+        run.Window().close();
+        QVERIFY(QTest::qWaitFor([&] { return !run.Window().isVisible(); }, kOnlineTimeoutMs));
+        QCOMPARE(device.Mode(), 0);
     }
 
     void disconnectAndCloseAreHonouredWhileTheDeviceIsSilent()

@@ -1,7 +1,7 @@
 #include "maintenance/gui/ao_test_page.h"
 
 #include "device/comm_interface.h"
-#include "device/reply_text.h"
+#include "maintenance/loop_test_commands.h"
 #include "maintenance/loop_test_entry.h"
 #include "model/par_base.h"
 #include "model/status_bits.h"
@@ -37,9 +37,14 @@ enum Ctrl {
     IDC_VALUE_GROUP = 1086,
 };
 
-constexpr int kModeItem = 1;
-constexpr int kLoopValueItem = 3;
 constexpr int kValueLength = 6;
+
+// The page tells a refused mode or value like any other failed write.
+void RequireAccepted(bool accepted)
+{
+    if (!accepted)
+        throw CRefusedWrite();
+}
 
 }  // namespace
 
@@ -66,6 +71,9 @@ CAOTestPage::CAOTestPage(CDeviceJobs& jobs, QWidget* parent) : QWidget(parent), 
     modes->addWidget(m_pFixed);
     modes->addWidget(m_pNormal);
     modes->addStretch();
+    m_pLoopCheck = new QPushButton(ToQString(g_pResourceDatabase->GetText("IDS_LOOPCHECK_BUTTON")), this);
+    m_pLoopCheck->setAutoDefault(false);
+    modes->addWidget(m_pLoopCheck);
     auto* radios = new QHBoxLayout;
     radios->addWidget(m_radios.ch1);
     radios->addWidget(m_radios.ch2);
@@ -88,19 +96,16 @@ CAOTestPage::CAOTestPage(CDeviceJobs& jobs, QWidget* parent) : QWidget(parent), 
     connect(m_pFixed, &QPushButton::clicked, this, &CAOTestPage::OnFixed);
     connect(m_pNormal, &QPushButton::clicked, this, &CAOTestPage::OnNormal);
     connect(m_pSet, &QPushButton::clicked, this, &CAOTestPage::OnSet);
+    connect(m_pLoopCheck, &QPushButton::clicked, this, &CAOTestPage::loopCheckRequested);
     connect(m_pValue, &QLineEdit::returnPressed, this, &CAOTestPage::OnSet);
     OnChannelChosen(m_radios, this, [this](int channel) { OnChannel(channel); });
     SetPageSize(this, 221, 160);
 }
 
-void CAOTestPage::WriteMode(const char* mode, bool thenShowValue)
+void CAOTestPage::WriteMode(bool fixed, bool thenShowValue)
 {
     m_jobs.Run(
-        this,
-        [mode](CCommInterface& comm) {
-            comm.SelectChannel(1);
-            comm.WriteItem(kModeItem, mode);
-        },
+        this, [fixed](CCommInterface& comm) { RequireAccepted(fixed ? FixOutput(comm) : ReleaseOutput(comm)); },
         [this, thenShowValue](std::exception_ptr error) {
             if (error)
                 ShowError(this, error);
@@ -111,12 +116,12 @@ void CAOTestPage::WriteMode(const char* mode, bool thenShowValue)
 
 void CAOTestPage::OnFixed()
 {
-    WriteMode("2", true);
+    WriteMode(true, true);
 }
 
 void CAOTestPage::OnNormal()
 {
-    WriteMode("0", false);
+    WriteMode(false, false);
 }
 
 void CAOTestPage::OnChannel(int channel)
@@ -127,9 +132,7 @@ void CAOTestPage::OnChannel(int channel)
 
 std::string CAOTestPage::ReadLoopTestValue(CCommInterface& comm, int channel)
 {
-    comm.SelectChannel(channel + 1);
-    const std::vector<int> numbers = ScanNumbers(comm.ReadItem(kLoopValueItem), 1);
-    return FormatFixed(numbers.empty() ? 0 : numbers.front(), 2);
+    return FormatFixed(ReadHeldOutput(comm, channel), 2);
 }
 
 void CAOTestPage::ShowDeviceValue()
@@ -195,8 +198,7 @@ void CAOTestPage::WritePending(const CParBase& parameters)
     m_jobs.Run(
         this,
         [channel = m_nOutputChannel, value = m_nValue](CCommInterface& comm) {
-            comm.SelectChannel(channel + 1);
-            comm.WriteItem(kLoopValueItem, std::to_string(value));
+            RequireAccepted(HoldOutput(comm, channel, value));
         },
         [this](std::exception_ptr error) {
             if (!error)

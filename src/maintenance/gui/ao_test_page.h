@@ -32,11 +32,15 @@ public:
     // Set: also what Enter in the value field does.
     void OnSet();
 
+signals:
+    // "Loop Check…": the window opens the five-point check.
+    void loopCheckRequested();
+
 private:
     void OnFixed();
     void OnNormal();
     void OnChannel(int channel);
-    void WriteMode(const char* mode, bool thenShowValue);
+    void WriteMode(bool fixed, bool thenShowValue);
     void WritePending(const CParBase& parameters);
     // Reads the selected channel's present loop test output into the value field.
     void ShowDeviceValue();
@@ -48,6 +52,7 @@ private:
     QPushButton* m_pFixed = nullptr;
     QPushButton* m_pNormal = nullptr;
     QPushButton* m_pSet = nullptr;
+    QPushButton* m_pLoopCheck = nullptr;
     QLineEdit* m_pValue = nullptr;
     QLabel* m_pUnit = nullptr;
     ChannelRadios m_radios{};

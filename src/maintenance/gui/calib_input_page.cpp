@@ -1,6 +1,7 @@
 #include "maintenance/gui/calib_input_page.h"
 
 #include "device/comm_interface.h"
+#include "records/change_items.h"
 #include "text/number_text.h"
 #include "text/resource_database.h"
 #include "views/device_jobs.h"
@@ -188,11 +189,13 @@ void CCalibInputPage::SetValueButtonsEnabled(const Direction& d, bool enabled)
 
 void CCalibInputPage::Exchange(const Direction& d, const char* letter, std::function<void(std::exception_ptr)> done)
 {
+    ChangeItem change = CalibrationItem(d.which == CalibDirection::Input, d.channel, letter[0]);
     m_jobs.Run(
         this,
-        [channel = d.channel, item = d.item, letter](CCommInterface& comm) {
+        [channel = d.channel, item = d.item, letter, change](CCommInterface& comm) {
             comm.SelectChannel(channel + 1);
-            comm.WriteItem(item, letter);
+            // The next poll shows what the device made of a step; the log says whether it took it.
+            comm.RecordedWrite(ChangeKind::Calibration, {change}, [&] { return comm.WriteItemAccepted(item, letter); });
         },
         std::move(done));
 }

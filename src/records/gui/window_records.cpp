@@ -1,0 +1,129 @@
+#include "records/gui/window_records.h"
+
+#include "device/comm_interface.h"
+#include "device/device_interface.h"
+#include "platform/user_settings.h"
+#include "records/gui/change_log_dialog.h"
+#include "records/gui/loop_check_dialog.h"
+#include "records/gui/report_saving.h"
+#include "records/report_contents.h"
+#include "text/resource_database.h"
+#include "text/text_format.h"
+#include "views/device_jobs.h"
+#include "views/message_box.h"
+#include "views/qt_text.h"
+
+#include <QMenu>
+#include <QMetaObject>
+
+
+namespace {
+
+constexpr const char* kSection = "Records";
+constexpr const char* kTechnicianEntry = "Technician";
+
+QString Text(const char* key)
+{
+    return ToQString(g_pResourceDatabase->GetText(key));
+}
+
+}  // namespace
+
+CWindowRecords::CWindowRecords(QWidget& window, CDeviceJobs& jobs, CCommInterface& comm, IUserSettings& settings)
+    : m_window(window), m_jobs(jobs), m_comm(comm), m_settings(settings), m_output(jobs)
+{
+    m_pLog = std::make_shared<CChangeLogWriter>(CChangeLogFile(ChangeLogPath()), [this](const std::string& reason) {
+        const std::string text = FormatInserts(g_pResourceDatabase->GetMessageText("IDS_LOG_WRITE_FAILED"), {reason});
+        QMetaObject::invokeMethod(
+            this, [this, text] { ShowMessage(&m_window, text, MessageIcon::Warning); }, Qt::QueuedConnection);
+    });
+    auto lock = m_comm.Lock();
+    m_comm.SetChangeSink(m_pLog);
+}
+
+CWindowRecords::~CWindowRecords()
+{
+    delete m_pLoopCheck;  // releases a held output before the worker goes
+    {
+        auto lock = m_comm.Lock();
+        m_comm.SetChangeSink(nullptr);
+    }
+    m_pLog->Flush();
+}
+
+void CWindowRecords::AddMenuEntries(QMenu& menu, const CParBase* fileSet, const std::string& fileName,
+                                    const std::function<void()>& deviceReport)
+{
+    connect(menu.addAction(Text("IDS_LOG_MENU")), &QAction::triggered, this, [this] {
+        auto* dialog = new CChangeLogDialog(ChangeLogPath(), &m_window);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
+    QAction* file = menu.addAction(Text("IDS_REPORT_MENU_FILE"));
+    file->setEnabled(fileSet != nullptr);
+    connect(file, &QAction::triggered, this, [this, fileSet, fileName] {
+        SaveReport(&m_window, *fileSet, {fileName, "", "", DocumentTime()});
+    });
+    QAction* device = menu.addAction(Text("IDS_REPORT_MENU_DEVICE"));
+    device->setEnabled(static_cast<bool>(deviceReport));
+    connect(device, &QAction::triggered, this, [deviceReport] { deviceReport(); });
+}
+
+CLoopCheckDialog* CWindowRecords::LoopCheck() const
+{
+    return m_pLoopCheck;
+}
+
+void CWindowRecords::NoteDevice(const CDeviceInterface& device)
+{
+    const CParBase& set = device.Parameters();
+    m_known.model = ReportedModelCode(set);
+    m_known.identification = DeviceIdentification(set);
+    m_known.port = m_comm.PortName();  // the connect that led to this poll has ended
+    const CCalibInfo& calib = device.m_calib;
+    for (std::size_t c = 0; c < m_ranges.size(); ++c) {
+        // Only a range read from this device is offered; the user types it otherwise.
+        if (calib.m_bOutputValid && calib.m_nModelType == set.DeviceId())
+            m_ranges[c] = LoopRange{calib.m_nOutput0[c] / 10000.0, calib.m_nOutput100[c] / 10000.0, calib.m_strOutputUnit[c]};
+        else
+            m_ranges[c].reset();
+    }
+}
+
+void CWindowRecords::DeviceLost()
+{
+    if (m_pLoopCheck)
+        m_pLoopCheck->DeviceLost();
+}
+
+void CWindowRecords::OpenLoopCheck()
+{
+    if (m_pLoopCheck) {
+        m_pLoopCheck->raise();
+        return;
+    }
+    LoopCertificate known = m_known;
+    known.technician = m_settings.GetProfileString(kSection, kTechnicianEntry, "");
+    m_pLoopCheck = new CLoopCheckDialog(m_output, known, m_ranges, &m_window);
+    m_pLoopCheck->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_pLoopCheck, &CLoopCheckDialog::certificateSaved, this, [this](const QString& technician) {
+        m_settings.WriteProfileString(kSection, kTechnicianEntry, ToStdString(technician));
+    });
+    m_pLoopCheck->open();
+}
+
+bool CWindowRecords::DeferCloseForLoopCheck()
+{
+    if (!m_pLoopCheck)
+        return false;
+    delete m_pLoopCheck;  // its release goes to the device-job worker
+    if (m_jobs.Pending() == 0)
+        return false;
+    connect(&m_jobs, &CDeviceJobs::idle, &m_window, &QWidget::close, Qt::SingleShotConnection);
+    return true;
+}
+
+void CWindowRecords::SaveDeviceReport(const CParBase& uploaded)
+{
+    SaveReport(&m_window, uploaded, {"", m_known.port, DeviceIdentification(uploaded), DocumentTime()});
+}

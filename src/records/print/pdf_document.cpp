@@ -1,0 +1,143 @@
+#include "records/print/pdf_document.h"
+
+#include "records/report_html.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kCurvePixels = 480;  // drawn at twice the size it is shown
+
+QString ToQ(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QImage CurveImage(const ReportTable& table)
+{
+    QImage image(kCurvePixels, kCurvePixels, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    double low = -5;
+    double high = 105;
+    for (const auto& [x, y] : table.points) {
+        low = std::min({low, x, y});
+        high = std::max({high, x, y});
+    }
+    const auto scale = [&](double v) { return (v - low) / (high - low) * kCurvePixels; };
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x88, 0x88, 0x88), 2));
+    painter.drawRect(QRectF(1, 1, kCurvePixels - 2, kCurvePixels - 2));
+    painter.setPen(QPen(QColor(0xcc, 0xcc, 0xcc), 2));
+    painter.drawLine(QPointF(scale(0), kCurvePixels - scale(0)), QPointF(scale(100), kCurvePixels - scale(100)));
+    QPainterPath path;
+    for (std::size_t k = 0; k < table.points.size(); ++k) {
+        const QPointF point(scale(table.points[k].first), kCurvePixels - scale(table.points[k].second));
+        k == 0 ? path.moveTo(point) : path.lineTo(point);
+    }
+    painter.setPen(QPen(QColor(0x00, 0x66, 0xcc), 4));
+    painter.drawPath(path);
+    return image;
+}
+
+QString CurveName(std::size_t index)
+{
+    return QStringLiteral("z9curve%1.png").arg(index);
+}
+
+std::string Render(const std::string& html, const std::vector<QImage>& curves)
+{
+    QTextDocument document;
+    // A CJK face first for Japanese glyphs, the platform's sans for the rest.
+    QFont font(QStringList{QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans"), QStringLiteral("sans-serif")});
+    font.setPointSizeF(9.5);
+    document.setDefaultFont(font);
+    for (std::size_t k = 0; k < curves.size(); ++k)
+        document.addResource(QTextDocument::ImageResource, QUrl(CurveName(k)), curves[k]);
+    document.setHtml(ToQ(html));
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
+        writer.setCreator(QStringLiteral("Z9RCFG"));
+        document.print(&writer);
+    }
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace
+
+std::string ReportPdf(const ReportContents& report)
+{
+    std::vector<QImage> curves;
+    for (const ReportTable& table : report.tables)
+        curves.push_back(CurveImage(table));
+    const std::string html = ReportHtml(report, [](std::size_t index, const ReportTable&) {
+        return "<p><img src=\"" + CurveName(index).toStdString() + "\" width=\"240\" height=\"240\"></p>\n";
+    });
+    return Render(html, curves);
+}
+
+std::string CertificatePdf(const LoopCertificate& certificate)
+{
+    return Render(CertificateHtml(certificate), {});
+}
+
+struct CPdfRendering::CApp {
+    int argc = 1;
+    char name[10] = "z9rcfg";
+    char* argv[2] = {name, nullptr};
+    QGuiApplication app{argc, argv};
+};
+
+namespace {
+
+// A program that made its own application for the rendering is no desktop session: Qt's notes
+// about one (no runtime folder) would only puzzle its user.
+void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+}  // namespace
+
+CPdfRendering::CPdfRendering()
+{
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    m_previousHandler = qInstallMessageHandler(QuietHandler);
+    // No window is shown: nothing needs a display.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    m_pApp = std::make_unique<CApp>();
+    // Qt took the locale's number format; ours are "." everywhere.
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+CPdfRendering::~CPdfRendering()
+{
+    if (m_pApp)
+        qInstallMessageHandler(m_previousHandler);
+}

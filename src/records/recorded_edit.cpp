@@ -1,0 +1,16 @@
+#include "records/recorded_edit.h"
+
+#include "device/comm_interface.h"
+#include "model/par_base.h"
+#include "records/change_items.h"
+
+void ApplyEditToDevice(CParBase& set, CCommInterface& comm, int id, const CParEdit& edit)
+{
+    ChangeItem item = ItemBefore(set, id);
+    set.ApplyEdit(id, edit);
+    FillAfter(item, set);
+    comm.RecordedWrite(ChangeKind::Edit, {std::move(item)}, [&] {
+        set.WriteItemToDevice(comm, id, true);
+        return true;
+    });
+}

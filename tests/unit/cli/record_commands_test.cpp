@@ -1,0 +1,129 @@
+#include "cli_runner.h"
+#include "file_text.h"
+#include "records/change_log.h"
+#include "scratch_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test starts from an empty change log in the program's private state folder.
+class RecordCommandsTest : public ScratchDirTest {
+protected:
+    void SetUp() override
+    {
+        ScratchDirTest::SetUp();
+        fs::remove(ChangeLogPath());
+        ASSERT_EQ(RunTool({"new", "Z9RXV", "-o", File("bench.cfg")}).status, 0);
+    }
+
+    std::string File(const std::string& name) const { return (m_dir / name).string(); }
+
+    void Download()
+    {
+        ASSERT_EQ(RunTool({"set", File("bench.cfg"), "P23003=2", "P8=3"}).status, 0);
+        const CliRun run = RunTool({"download", "--port", "sim:Z9RXV", File("bench.cfg")});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+};
+
+TEST_F(RecordCommandsTest, ADownloadLeavesAnEntryNamingItsPortInTheJsonLog)
+{
+    Download();
+    const CliRun run = RunTool({"--json", "log"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json entries = nlohmann::json::parse(run.out);
+    ASSERT_EQ(entries.size(), 1u) << run.out;
+    EXPECT_EQ(entries[0]["port"], "sim:Z9RXV");
+    EXPECT_EQ(entries[0]["model"], "Z9RXV");
+    EXPECT_EQ(entries[0]["kind"], "download");
+    EXPECT_EQ(entries[0]["result"], "done");
+    bool brightness = false;
+    for (const nlohmann::json& item : entries[0]["items"])
+        brightness |= item["id"] == 23003 && item["new"] == "2" && item["old"].is_null();
+    EXPECT_TRUE(brightness) << entries[0].dump();
+}
+
+TEST_F(RecordCommandsTest, TheLogFiltersAndPrintsAsATableOrCsv)
+{
+    Download();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* contains;
+        const char* lacks;
+    };
+    const Case cases[] = {
+        {{"log"}, 0, "Download", nullptr},
+        {{"log", "--csv"}, 0, "time,user,host,port,model,device,kind,result", nullptr},
+        {{"log", "--port", "sim:Z9RXT"}, 0, "Time (UTC)", "Download"},
+        {{"log", "--model", "z9rxv-2"}, 0, "Download", nullptr},
+        {{"log", "--since", "2999-01-01"}, 0, "Time (UTC)", "Download"},
+        {{"log", "--since", "yesterday"}, 2, nullptr, "Download"},
+        {{"--lang", "ja", "log"}, 0, "ダウンロード", nullptr},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunTool(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args.back() << run.err;
+        if (c.contains) {
+            EXPECT_NE(run.out.find(c.contains), std::string::npos) << c.args.back() << "\n" << run.out;
+        }
+        if (c.lacks) {
+            EXPECT_EQ(run.out.find(c.lacks), std::string::npos) << c.args.back() << "\n" << run.out;
+        }
+    }
+}
+
+TEST_F(RecordCommandsTest, AReportOfAFileNamesTheModelInHtmlAndPdf)
+{
+    const CliRun html = RunTool({"report", File("bench.cfg"), "-o", File("r.html")});
+    ASSERT_EQ(html.status, 0) << html.err;
+    const std::string page = ReadFileText(m_dir / "r.html");
+    EXPECT_NE(page.find("Z9RXV"), std::string::npos);
+    EXPECT_NE(page.find("bench.cfg"), std::string::npos);
+    EXPECT_NE(page.find("<svg"), std::string::npos);
+
+    const CliRun pdf = RunTool({"report", File("bench.cfg"), "-o", File("r.pdf")});
+    ASSERT_EQ(pdf.status, 0) << pdf.err;
+    EXPECT_EQ(ReadFileText(m_dir / "r.pdf").substr(0, 5), "%PDF-");
+    const std::unique_ptr<FILE, int (*)(FILE*)> text(::popen(("pdftotext '" + File("r.pdf") + "' -").c_str(), "r"), ::pclose);
+    ASSERT_TRUE(text);
+    std::string words;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, text.get()))
+        words.append(buffer, n);
+    EXPECT_NE(words.find("Z9RXV"), std::string::npos) << words.substr(0, 300);
+}
+
+TEST_F(RecordCommandsTest, AReportOfADeviceNamesItsPort)
+{
+    const CliRun run = RunTool({"report", "--port", "sim:Z9RXT", "-o", File("device.html")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string page = ReadFileText(m_dir / "device.html");
+    EXPECT_NE(page.find("sim:Z9RXT"), std::string::npos);
+    EXPECT_NE(page.find("Z9RXT"), std::string::npos);
+}
+
+TEST_F(RecordCommandsTest, AReportNeedsOneSourceAndAKnownFormat)
+{
+    const std::vector<std::string> refused[] = {
+        {"report", File("bench.cfg"), "--port", "sim:Z9RXV", "-o", File("r.pdf")},
+        {"report", "-o", File("r.pdf")},
+        {"report", File("bench.cfg"), "-o", File("r.docx")},
+        {"report", File("bench.cfg"), "-o", File("missing/r.pdf")},
+    };
+    for (const auto& args : refused) {
+        const CliRun run = RunTool(args);
+        EXPECT_EQ(run.status, 4) << args.back();
+        EXPECT_FALSE(run.err.empty());
+    }
+}
+
+}  // namespace
