@@ -286,7 +286,7 @@ void CKivraDlg::OnOperationFinished()
     } else if (m_pOperationThread->LastCommand() == CDeviceInterfaceThread::COMMAND_UPLOAD) {
         const CParBase& uploaded = m_pOperationThread->m_device.Parameters();
         if (m_uploadPurpose == UploadPurpose::Report) {
-            m_pRecords->SaveDeviceReport(uploaded);
+            m_pRecords->DeviceReportOf(uploaded, m_reportOutput);
         } else if (m_uploadPurpose == UploadPurpose::Compare) {
             CCompareDialog dialog(uploaded, *m_pFileParameters, this);
             dialog.exec();
@@ -349,10 +349,12 @@ void CKivraDlg::OnUpload()
 }
 
 // The device is read in full for its report; the file side stays as it is.
-void CKivraDlg::OnDeviceReport()
+void CKivraDlg::OnDeviceReport(CWindowRecords::ReportOutput output)
 {
-    if (m_nState == STATE_ONLINE)
-        StartUpload(UploadPurpose::Report);
+    if (m_nState != STATE_ONLINE)
+        return;
+    m_reportOutput = output;
+    StartUpload(UploadPurpose::Report);
 }
 
 void CKivraDlg::OnDownload()

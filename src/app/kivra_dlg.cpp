@@ -424,7 +424,8 @@ void CKivraDlg::contextMenuEvent(QContextMenuEvent* event)
     // A finished upload replaces the file side: neither report is offered while a transfer runs.
     const bool busy = m_nState == STATE_BUSY;
     m_pRecords->AddMenuEntries(menu, busy ? nullptr : m_pFileParameters.get(), m_fileOrigin.strPath,
-                               m_nState == STATE_ONLINE ? std::function<void()>([this] { OnDeviceReport(); }) : nullptr);
+                               m_nState == STATE_ONLINE ? CWindowRecords::DeviceReport([this](auto output) { OnDeviceReport(output); })
+                                                         : nullptr);
     menu.addSeparator();
     connect(menu.addAction(ToQString(about)), &QAction::triggered, this, &CKivraDlg::ShowAboutBox);
     menu.exec(event->globalPos());

@@ -5,6 +5,7 @@
 #include "device/comm_interface.h"
 #include "device/device_interface_thread.h"
 #include "model/par_base.h"
+#include "records/gui/window_records.h"
 #include "views/device_jobs.h"
 
 #include <QColor>
@@ -20,7 +21,6 @@ class CAdjustInputPage;
 class CCalibInputPage;
 class CAOTestPage;
 class CGraphPage;
-class CWindowRecords;
 class CMeterPanel;
 class QCheckBox;
 class QLabel;
@@ -111,7 +111,7 @@ private:
     void OnOperationFinished();
     void OnGraphClosed();
     // Uploads the device's settings into a report rather than the file side.
-    void OnDeviceReport();
+    void OnDeviceReport(CWindowRecords::ReportOutput output);
     // What a finished upload is for: the file side, the compare dialog or the device's report.
     enum class UploadPurpose { FileSide, Compare, Report };
     void StartUpload(UploadPurpose purpose);
@@ -172,6 +172,7 @@ private:
     bool m_bFixedIO = false;
     bool m_bWriteBlocked = true;
     UploadPurpose m_uploadPurpose = UploadPurpose::FileSide;
+    CWindowRecords::ReportOutput m_reportOutput = CWindowRecords::ReportOutput::File;
     bool m_bPollPending = false;
     bool m_bCloseAfterOperation = false;
     bool m_bPollAwaitsJobs = false;

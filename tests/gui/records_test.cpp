@@ -12,6 +12,7 @@
 #include "views/file_prompt.h"
 
 #include <QLineEdit>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -223,6 +224,16 @@ private slots:
         if (GuiTest::CurrentLanguage() == GuiTest::Lang::Japanese)
             QVERIFY2(text.contains(QStringLiteral("設定レポート")), qPrintable(text.left(200)));
         SavePdfShot(pdf, "report");
+
+        // Printing lays out the same document on the printer's pages.
+        const QString printed = dir.path() + QStringLiteral("/printed.pdf");
+        {
+            QPdfWriter printer(printed);
+            PrintReport(report, printer);
+        }
+        const QString printedText = PdfText(printed);
+        QVERIFY(printedText.contains(QStringLiteral("Z9RXV")));
+        QVERIFY(printedText.contains(QStringLiteral("bench.cfg")));
     }
 
 private:

@@ -10,6 +10,9 @@
 #include "views/message_box.h"
 #include "views/wait_cursor.h"
 
+#include <QPrintDialog>
+#include <QPrinter>
+
 #include <exception>
 #include <functional>
 
@@ -45,6 +48,18 @@ bool SaveReport(QWidget* window, const CParBase& set, const ReportSource& source
     const std::string lower = LowerAscii(path);
     const bool html = lower.ends_with(".html") || lower.ends_with(".htm");
     return WriteOrTell(window, path, [&] { return html ? ReportHtml(report) : ReportPdf(report); });
+}
+
+void PrintReportWithDialog(QWidget* window, const CParBase& set, const ReportSource& source)
+{
+    const ReportContents report = BuildReport(set, source);
+    QPrinter printer;
+    printer.setDocName(QString::fromStdString(report.modelCode));
+    QPrintDialog dialog(&printer, window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const CWaitCursor wait;
+    PrintReport(report, printer);
 }
 
 bool SaveCertificate(QWidget* window, const LoopCertificate& certificate, std::string& path)

@@ -52,21 +52,33 @@ CWindowRecords::~CWindowRecords()
 }
 
 void CWindowRecords::AddMenuEntries(QMenu& menu, const CParBase* fileSet, const std::string& fileName,
-                                    const std::function<void()>& deviceReport)
+                                    const DeviceReport& deviceReport)
 {
     connect(menu.addAction(Text("IDS_LOG_MENU")), &QAction::triggered, this, [this] {
         auto* dialog = new CChangeLogDialog(ChangeLogPath(), &m_window);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     });
-    QAction* file = menu.addAction(Text("IDS_REPORT_MENU_FILE"));
-    file->setEnabled(fileSet != nullptr);
-    connect(file, &QAction::triggered, this, [this, fileSet, fileName] {
-        SaveReport(&m_window, *fileSet, {fileName, "", "", DocumentTime()});
-    });
-    QAction* device = menu.addAction(Text("IDS_REPORT_MENU_DEVICE"));
-    device->setEnabled(static_cast<bool>(deviceReport));
-    connect(device, &QAction::triggered, this, [deviceReport] { deviceReport(); });
+    const auto addEntry = [&](const char* key, bool enabled, std::function<void()> handler) {
+        QAction* action = menu.addAction(Text(key));
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, std::move(handler));
+    };
+    for (const ReportOutput output : {ReportOutput::File, ReportOutput::Printer}) {
+        const bool print = output == ReportOutput::Printer;
+        addEntry(print ? "IDS_REPORT_MENU_PRINT_FILE" : "IDS_REPORT_MENU_FILE", fileSet != nullptr,
+                 [this, fileSet, fileName, output] { WriteReport(*fileSet, {fileName, "", "", DocumentTime()}, output); });
+        addEntry(print ? "IDS_REPORT_MENU_PRINT_DEVICE" : "IDS_REPORT_MENU_DEVICE", static_cast<bool>(deviceReport),
+                 [deviceReport, output] { deviceReport(output); });
+    }
+}
+
+void CWindowRecords::WriteReport(const CParBase& set, const ReportSource& source, ReportOutput output)
+{
+    if (output == ReportOutput::Printer)
+        PrintReportWithDialog(&m_window, set, source);
+    else
+        SaveReport(&m_window, set, source);
 }
 
 CLoopCheckDialog* CWindowRecords::LoopCheck() const
@@ -123,7 +135,7 @@ bool CWindowRecords::DeferCloseForLoopCheck()
     return true;
 }
 
-void CWindowRecords::SaveDeviceReport(const CParBase& uploaded)
+void CWindowRecords::DeviceReportOf(const CParBase& uploaded, ReportOutput output)
 {
-    SaveReport(&m_window, uploaded, {"", m_known.port, DeviceIdentification(uploaded), DocumentTime()});
+    WriteReport(uploaded, {"", m_known.port, DeviceIdentification(uploaded), DocumentTime()}, output);
 }

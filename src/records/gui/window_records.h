@@ -3,6 +3,7 @@
 #include "records/certificate.h"
 #include "records/change_log_writer.h"
 #include "records/gui/loop_output.h"
+#include "records/report_contents.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,10 +32,13 @@ public:
     // Detaches the log from the protocol object and writes what is queued.
     ~CWindowRecords() override;
 
-    // Adds "Change Log…", the file side's report (disabled without fileSet) and the device's
-    // (deviceReport; disabled while it is empty) to the window's context menu.
+    // Where a report goes: a PDF or HTML file the user names, or a printer.
+    enum class ReportOutput { File, Printer };
+    using DeviceReport = std::function<void(ReportOutput)>;
+    // Adds "Change Log…", the file side's report and its print (disabled without fileSet) and
+    // the device's (deviceReport; disabled while it is empty) to the window's context menu.
     void AddMenuEntries(QMenu& menu, const CParBase* fileSet, const std::string& fileName,
-                        const std::function<void()>& deviceReport);
+                        const DeviceReport& deviceReport);
     // Called while the window handles a poll's notification (the worker idle).
     void NoteDevice(const CDeviceInterface& device);
     // The device went away: a running loop check stops.
@@ -44,12 +48,14 @@ public:
     // window must wait for that: it is closed again once the release is through.
     bool DeferCloseForLoopCheck();
     // The report of a set just uploaded from the device.
-    void SaveDeviceReport(const CParBase& uploaded);
+    void DeviceReportOf(const CParBase& uploaded, ReportOutput output);
 
     // The loop check open now, or null.
     CLoopCheckDialog* LoopCheck() const;
 
 private:
+    void WriteReport(const CParBase& set, const ReportSource& source, ReportOutput output);
+
     QWidget& m_window;
     CDeviceJobs& m_jobs;
     CCommInterface& m_comm;

@@ -61,9 +61,8 @@ QString CurveName(std::size_t index)
     return QStringLiteral("z9curve%1.png").arg(index);
 }
 
-std::string Render(const std::string& html, const std::vector<QImage>& curves)
+void Layout(QTextDocument& document, const std::string& html, const std::vector<QImage>& curves)
 {
-    QTextDocument document;
     // A CJK face first for Japanese glyphs, the platform's sans for the rest.
     QFont font(QStringList{QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans"), QStringLiteral("sans-serif")});
     font.setPointSizeF(9.5);
@@ -71,7 +70,21 @@ std::string Render(const std::string& html, const std::vector<QImage>& curves)
     for (std::size_t k = 0; k < curves.size(); ++k)
         document.addResource(QTextDocument::ImageResource, QUrl(CurveName(k)), curves[k]);
     document.setHtml(ToQ(html));
+}
 
+void LayoutReport(QTextDocument& document, const ReportContents& report)
+{
+    std::vector<QImage> curves;
+    for (const ReportTable& table : report.tables)
+        curves.push_back(CurveImage(table));
+    const std::string html = ReportHtml(report, [](std::size_t index, const ReportTable&) {
+        return "<p><img src=\"" + CurveName(index).toStdString() + "\" width=\"240\" height=\"240\"></p>\n";
+    });
+    Layout(document, html, curves);
+}
+
+std::string Render(QTextDocument& document)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -90,18 +103,23 @@ std::string Render(const std::string& html, const std::vector<QImage>& curves)
 
 std::string ReportPdf(const ReportContents& report)
 {
-    std::vector<QImage> curves;
-    for (const ReportTable& table : report.tables)
-        curves.push_back(CurveImage(table));
-    const std::string html = ReportHtml(report, [](std::size_t index, const ReportTable&) {
-        return "<p><img src=\"" + CurveName(index).toStdString() + "\" width=\"240\" height=\"240\"></p>\n";
-    });
-    return Render(html, curves);
+    QTextDocument document;
+    LayoutReport(document, report);
+    return Render(document);
+}
+
+void PrintReport(const ReportContents& report, QPagedPaintDevice& device)
+{
+    QTextDocument document;
+    LayoutReport(document, report);
+    document.print(&device);
 }
 
 std::string CertificatePdf(const LoopCertificate& certificate)
 {
-    return Render(CertificateHtml(certificate), {});
+    QTextDocument document;
+    Layout(document, CertificateHtml(certificate), {});
+    return Render(document);
 }
 
 struct CPdfRendering::CApp {

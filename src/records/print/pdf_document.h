@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+class QPagedPaintDevice;
+
 #include <memory>
 #include <string>
 
@@ -13,6 +15,8 @@
 // for a program that has none.
 std::string ReportPdf(const ReportContents& report);
 std::string CertificatePdf(const LoopCertificate& certificate);
+// The report laid out the same way onto a printer (or any paged device) the caller set up.
+void PrintReport(const ReportContents& report, QPagedPaintDevice& device);
 
 // Holds a QGuiApplication on the offscreen platform for as long as it lives, unless the program
 // runs one already.
