@@ -1,10 +1,8 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
+#include "platform/job_thread.h"
+
 #include <functional>
-#include <mutex>
-#include <thread>
 
 class CCommInterface;
 
@@ -15,21 +13,15 @@ class CDeviceJobThread {
 public:
     using Job = std::function<void(CCommInterface&)>;
 
-    explicit CDeviceJobThread(CCommInterface& comm);
+    explicit CDeviceJobThread(CCommInterface& comm) : m_comm(comm) {}
     // Drops the jobs not yet started and waits for the running one.
-    ~CDeviceJobThread();
+    ~CDeviceJobThread() { m_thread.DropPending(); }
     CDeviceJobThread(const CDeviceJobThread&) = delete;
     CDeviceJobThread& operator=(const CDeviceJobThread&) = delete;
 
     void Post(Job job);
 
 private:
-    void Run();
-
     CCommInterface& m_comm;
-    std::mutex m_mutex;
-    std::condition_variable m_posted;
-    std::deque<Job> m_jobs;
-    bool m_bQuit = false;
-    std::thread m_thread;  // last: it starts once everything it uses exists
+    CJobThread m_thread;  // last: it ends before what its jobs use
 };

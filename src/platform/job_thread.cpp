@@ -29,6 +29,15 @@ void CJobThread::Flush()
     m_changed.wait(lock, [this] { return m_jobs.empty() && !m_bRunning; });
 }
 
+void CJobThread::DropPending()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.clear();
+    }
+    m_changed.notify_all();
+}
+
 void CJobThread::Run()
 {
     std::unique_lock lock(m_mutex);

@@ -18,6 +18,8 @@ public:
     void Post(std::function<void()> job);
     // Returns once every job posted so far has run.
     void Flush();
+    // Forgets the jobs not yet started; the one running goes on.
+    void DropPending();
 
 private:
     void Run();
