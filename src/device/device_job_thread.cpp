@@ -4,10 +4,14 @@
 
 #include <utility>
 
-void CDeviceJobThread::Post(Job job)
+void CDeviceJobThread::Post(Job job, std::function<void()> then)
 {
-    m_thread.Post([this, job = std::move(job)] {
-        auto protocol = m_comm.Lock();
-        job(m_comm);
+    m_thread.Post([this, job = std::move(job), then = std::move(then)] {
+        {
+            auto protocol = m_comm.Lock();
+            job(m_comm);
+        }
+        if (then)
+            then();
     });
 }

@@ -19,7 +19,9 @@ public:
     CDeviceJobThread(const CDeviceJobThread&) = delete;
     CDeviceJobThread& operator=(const CDeviceJobThread&) = delete;
 
-    void Post(Job job);
+    // then, if given, runs on the worker once job has let the protocol lock go: an ending that
+    // tells another thread the job is done, so that it finds the lock free.
+    void Post(Job job, std::function<void()> then = {});
 
 private:
     CCommInterface& m_comm;
