@@ -3,6 +3,9 @@
 #include "app/kivra_app.h"
 #include "app/keep_awake.h"
 #include "app/main_window_ids.h"
+#ifdef _WIN32
+#include "app/win32_system_menu.h"
+#endif
 #include "app/z9_version.h"
 #include "maintenance/gui/adjust_input_page.h"
 #include "maintenance/gui/ao_test_page.h"
@@ -90,6 +93,9 @@ CKivraDlg::CKivraDlg(CKivraApp& app, QWidget* parent)
     UpdateControls(-1);
     PaintIndicator();
     m_pTimer->start(500);
+#ifdef _WIN32
+    AddAboutToSystemMenu(this, ToQString(g_pResourceDatabase->GetText("IDS_ABOUTBOX")));
+#endif
 }
 
 CKivraDlg::~CKivraDlg()
@@ -390,6 +396,16 @@ void CKivraDlg::keyPressEvent(QKeyEvent* event)
     }
 }
 
+#ifdef _WIN32
+bool CKivraDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    if (!IsAboutCommand(message))
+        return CObserverDialog::nativeEvent(eventType, message, result);
+    ShowAboutBox();
+    *result = 0;
+    return true;
+}
+#else
 void CKivraDlg::contextMenuEvent(QContextMenuEvent* event)
 {
     const std::string about = g_pResourceDatabase->GetText("IDS_ABOUTBOX");
@@ -399,6 +415,7 @@ void CKivraDlg::contextMenuEvent(QContextMenuEvent* event)
     connect(menu.addAction(ToQString(about)), &QAction::triggered, this, &CKivraDlg::ShowAboutBox);
     menu.exec(event->globalPos());
 }
+#endif
 
 void CKivraDlg::ShowAboutBox()
 {

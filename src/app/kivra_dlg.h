@@ -60,7 +60,12 @@ protected:
     void OnObserverUpdate(CObservable* source) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+#ifdef _WIN32
+    // The About box is in the system menu on Windows, in the context menu elsewhere.
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+#else
     void contextMenuEvent(QContextMenuEvent* event) override;
+#endif
 
 private:
     // Building the window (kivra_dlg.cpp).

@@ -1,9 +1,10 @@
 #include "app/kivra_app.h"
-#include "settings/qt_user_settings.h"
+#include "settings/user_settings_store.h"
 
 #include <QApplication>
 
 #include <clocale>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -11,8 +12,9 @@ int main(int argc, char* argv[])
     // Qt took the C library's locale from the environment; numbers in texts and files stay "C".
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Z9RCFG"));
-    CQtUserSettings settings;
-    CKivraApp app(settings);
+    // The per-user store the CLI shares: the registry on Windows.
+    const std::unique_ptr<IUserSettings> settings = OpenUserSettings();
+    CKivraApp app(*settings);
     app.InitInstance();
     return app.Run();
 }
