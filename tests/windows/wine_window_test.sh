@@ -7,20 +7,8 @@
 set -euo pipefail
 wine=$1 window=$2 cli=$3 simulator=$4
 [ -n "${DISPLAY:-}" ] || { echo "FAIL: no X display for the windows platform (run under xvfb-run)"; exit 1; }
-work=$(mktemp -d)
-simulator_pid=
-cleanup() {
-    [ -z "$simulator_pid" ] || kill "$simulator_pid" 2>/dev/null || true
-    rm -f "$WINEPREFIX/dosdevices/com6"
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
-
-"$simulator" --model Z9RXT --link "$work/pty" >simulator.out 2>&1 &
-simulator_pid=$!
-for _ in $(seq 50); do [ -e "$work/pty" ] && break; sleep 0.1; done
-ln -sfn "$work/pty" "$WINEPREFIX/dosdevices/com6"
+source "$(dirname "$0")/simulator_port.sh"
+start_simulator "$simulator" Z9RXT com6
 # The window's store: the port, and English.
 key='HKCU\Software\Orvessa\Z9RCFG'
 "$wine" reg add "$key\\ComSettings" /v COMPortName /d COM6 /f </dev/null >/dev/null 2>&1
