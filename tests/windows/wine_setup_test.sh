@@ -30,7 +30,8 @@ sleep 1  # the installer may still be closing the last file
 "$wine" "$installed/z9rcfg-cli.exe" --lang ja show fresh.cfg </dev/null >out 2>&1 ||
     { echo "FAIL: installed CLI: $(cat out)"; exit 1; }
 grep -qF "入力種類" out || { echo "FAIL: no Japanese texts from the installed folder"; cat out; exit 1; }
-[ -e "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Z9RCFG.lnk" ] ||
+# The all-users or (as under Wine) the user's Start menu.
+find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Z9RCFG.lnk' | grep -q . ||
     { echo "FAIL: no Start-menu shortcut"; exit 1; }
 "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s </dev/null >out 2>&1 || true
 grep -q "DisplayName.*Z9RCFG" out || { echo "FAIL: no uninstall entry"; cat out; exit 1; }
