@@ -19,6 +19,8 @@ public:
         if (pLink == nullptr)
             return std::make_error_code(std::errc::no_such_file_or_directory);
         m_nOpenedAfter = m_cable.m_nHangUps;
+        if (m_cable.m_bLowLatencyRequest)
+            pLink->RequestLowLatency();
         m_bOpen = true;
         return {};
     }

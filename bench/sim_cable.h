@@ -25,6 +25,9 @@ public:
 
     // Makes lines over this cable, whatever the port name; the cable outlives them.
     SerialLineFactory LineFactory();
+    // Whether a line opened over this cable asks the adapter for low latency, as ours does on a
+    // real port; off, it stands for a driver that refuses the request.
+    void SetLowLatencyRequest(bool request) { m_bLowLatencyRequest = request; }
 
     std::uint64_t BytesSent() const { return m_nSent; }
     std::uint64_t BytesReceived() const { return m_nReceived; }
@@ -35,6 +38,7 @@ private:
 
     std::atomic<z9sim::Link*> m_pLink;
     std::atomic<int> m_nHangUps{0};  // lines opened before the last hang-up are dead
+    std::atomic<bool> m_bLowLatencyRequest{false};
     std::atomic<std::uint64_t> m_nSent{0};
     std::atomic<std::uint64_t> m_nReceived{0};
 };

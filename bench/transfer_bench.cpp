@@ -14,11 +14,12 @@ constexpr double kBaudRate = 38400.0;
 // The wait a full download makes before leaving download mode.
 constexpr std::chrono::milliseconds kDownloadPause{1000};
 
-z9sim::SimOptions Options(const std::string& modelCode, bool realTiming)
+z9sim::SimOptions Options(const std::string& modelCode, bool realTiming, int adapterLatencyMs)
 {
     z9sim::SimOptions options;
     options.modelCode = modelCode;
     options.faults.realTiming = realTiming;
+    options.adapterLatencyMs = adapterLatencyMs;
     return options;
 }
 
@@ -29,9 +30,10 @@ double CpuMilliseconds(std::clock_t start, int runs)
 
 }  // namespace
 
-CTransferBench::CTransferBench(const std::string& modelCode, bool realTiming)
-    : m_strModelCode(modelCode), m_link(Options(modelCode, realTiming))
+CTransferBench::CTransferBench(const std::string& modelCode, bool realTiming, int adapterLatencyMs, bool lowLatency)
+    : m_strModelCode(modelCode), m_link(Options(modelCode, realTiming, adapterLatencyMs))
 {
+    m_cable.SetLowLatencyRequest(lowLatency);
     ConnectOverCable(m_comm, "sim:" + modelCode);
     m_device.m_pComm = &m_comm;
 }

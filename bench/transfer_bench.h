@@ -20,7 +20,9 @@ struct TransferFigures {
 class CTransferBench {
 public:
     // realTiming: the device delivers its bytes at the pace of the line, with no turnaround delay.
-    CTransferBench(const std::string& modelCode, bool realTiming);
+    // adapterLatencyMs: a USB adapter with that latency timer sits in the line (0: none);
+    // lowLatency: the line asks it for low latency when it opens.
+    CTransferBench(const std::string& modelCode, bool realTiming, int adapterLatencyMs = 0, bool lowLatency = false);
 
     TransferFigures Upload();
     // Downloads the set the last upload read.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,21 @@ void PrintTransfer(const std::string& model, const char* direction, const Transf
 {
     fmt::print("transfer {} {} wall={:.3f} bound={:.3f} ratio={:.3f}\n", model, direction, figures.wallSeconds,
                figures.boundSeconds, figures.Ratio());
+}
+
+// Transfers through a USB adapter holding replies for its latency timer, without and with the
+// line's low-latency request.
+void BenchAdapter(const std::string& model, int latencyMs)
+{
+    for (const bool lowLatency : {false, true}) {
+        CTransferBench bench(model, true, latencyMs, lowLatency);
+        const TransferFigures upload = bench.Upload();
+        const TransferFigures download = bench.Download();
+        for (const auto& [direction, figures] : {std::pair{"upload", upload}, std::pair{"download", download}})
+            fmt::print("adapter {} {} latency={} lowlatency={} ratio={:.3f}\n", model, direction, latencyMs,
+                       lowLatency ? 1 : 0, figures.Ratio());
+        std::fflush(stdout);
+    }
 }
 
 void BenchModel(const std::string& model, bool realTiming)
@@ -39,14 +55,22 @@ int main(int argc, char** argv)
     CLI::App app{"Times full transfers against the simulated conditioner at 38400 baud"};
     std::string model;
     bool noTiming = false;
+    int adapterLatencyMs = 16;
     app.add_option("--model", model, "one model code (default: all five)")->check(CLI::IsMember(kModels));
     app.add_flag("--no-timing", noTiming, "the simulator answers at once instead of at the line's pace");
+    app.add_option("--adapter-latency", adapterLatencyMs,
+                   "latency timer in ms of the USB adapter of the adapter runs (0: no adapter runs)")
+        ->check(CLI::Range(0, 255))
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     try {
         LoadEnglishTexts();
-        for (const std::string& each : model.empty() ? kModels : std::vector<std::string>{model})
+        for (const std::string& each : model.empty() ? kModels : std::vector<std::string>{model}) {
             BenchModel(each, !noTiming);
+            if (adapterLatencyMs > 0)
+                BenchAdapter(each, adapterLatencyMs);
+        }
     } catch (...) {
         fmt::print(stderr, "z9bench: {}\n", DescribeError(std::current_exception()));
         return 1;

@@ -4,6 +4,7 @@
 #   /usr/share/applications, icons   the menu entry and icon of the desktop tool
 #   /usr/share/man/man1              manual pages
 #   /usr/share/bash-completion       completion of the command-line programs
+#   /usr/share/doc/z9rcfg/examples   udev rules for USB serial adapters (latency timer, group access)
 include(GNUInstallDirs)
 
 set(Z9_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/z9rcfg)
@@ -44,6 +45,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/bash-completion/z9rcfg-cli ${CMAKE_S
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
   DESTINATION ${Z9_DOC_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/udev/60-z9rcfg-ftdi-latency.rules
+  ${CMAKE_SOURCE_DIR}/packaging/udev/60-z9rcfg-serial-access.rules DESTINATION ${Z9_DOC_DIR}/examples)
 if(TARGET Z9RCFG)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/z9rcfg.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/z9rcfg.svg
@@ -64,8 +67,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 if(TARGET Z9RCFG)
-  # Qt loads its platform plugin at run time, out of dpkg-shlibdeps' sight.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+  # Qt loads its platform plugin, the SVG plugins (the window icon) and its own Japanese texts
+  # at run time, out of dpkg-shlibdeps' sight.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-noto-cjk)
 endif()
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "configuration tool for Z9RX two-channel signal conditioners

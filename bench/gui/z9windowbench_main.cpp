@@ -1,19 +1,23 @@
 // Figures of the main window: time to the first shown window, the longest stall of the UI event
 // loop during full transfers at 38400-baud timing, the worst blocking exchange of a list commit,
-// and resident memory over many fast polls.
+// the longest stall of what a user does while the device is silent, drips or answers late, and
+// resident memory over many fast polls.
 #include "app/kivra_app.h"
 #include "app/kivra_dlg.h"
 #include "app/main_window_ids.h"
+#include "maintenance/gui/ao_test_page.h"
 #include "model/device_type.h"
 #include "platform/user_settings.h"
 #include "sim/sim_link.h"
 #include "sim_cable.h"
 #include "views/ctrl_id.h"
+#include "views/message_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 
 #include <CLI/CLI.hpp>
@@ -159,6 +163,60 @@ double ListCommitMs(const std::string& model)
     return worst;
 }
 
+// A device that fails in one of the ways a real one does.
+struct FailingDevice {
+    const char* name;
+    z9sim::Faults faults;
+};
+
+std::vector<FailingDevice> FailingDevices()
+{
+    z9sim::Faults silent;
+    silent.silent = true;
+    z9sim::Faults dripping;
+    dripping.byteGapMs = 400;  // under the character time-out, so the reply time-out ends it
+    z9sim::Faults late;
+    late.replyDelayMs = 900;   // each reply just inside the character time-out
+    return {{"silent", silent}, {"dripping", dripping}, {"late", late}};
+}
+
+// The longest stall of the event loop from one user action until done() holds (or 10 s).
+template <class Action, class Done>
+double StallOf(Action action, Done done)
+{
+    const Clock::time_point start = Clock::now();
+    action();
+    const double inAction = Milliseconds(Clock::now() - start);
+    return std::max(inAction, LongestStallWhile(done, 10000));
+}
+
+void MeasureFailingDevice(const FailingDevice& failing)
+{
+    constexpr int kLoopTestFixedIo = 1065;
+    SetMessageBoxHook([](const std::string&, MessageIcon) { return int(QMessageBox::Ok); });
+    auto connected = std::make_unique<CConnectedWindow>(z9sim::SimOptions{});
+    CKivraDlg* window = connected->pWindow.get();
+    if (!connected->online)
+        return;
+    auto idle = [] { return QApplication::overrideCursor() == nullptr; };
+    QPushButton* fixed = FindCtrl<QPushButton>(window->findChild<CAOTestPage*>(), kLoopTestFixedIo);
+    FindCtrl<QTabBar>(window, IDC_DEVICE_TABS)->setCurrentIndex(CKivraDlg::TAB_LOOP_TEST);
+    WaitFor([&] { return fixed->isEnabled(); });
+    connected->device.SetFaults(failing.faults);
+    WaitFor([] { return false; }, 100);  // the poll is inside an exchange now
+    const double fixedIo = StallOf([&] { fixed->click(); }, idle);
+    const double trend = StallOf([&] { Click(*window, IDC_TREND_GRAPH); }, idle);
+    const double disconnect = StallOf([&] { Click(*window, IDC_CONNECT); },
+                                      [&] { return window->State() == CKivraDlg::STATE_OFFLINE && idle(); });
+    Click(*window, IDC_CONNECT);
+    WaitFor([] { return false; }, 300);
+    const double close = StallOf([&] { window->close(); }, [] { return true; });
+    std::printf("failing-device %s fixed-io=%.1f ms trend-graph=%.1f ms disconnect=%.1f ms close=%.1f ms\n",
+                failing.name, fixedIo, trend, disconnect, close);
+    connected.reset();
+    SetMessageBoxHook({});
+}
+
 void MeasurePollingMemory(int polls)
 {
     CConnectedWindow connected(z9sim::SimOptions{});
@@ -190,7 +248,14 @@ int main(int argc, char* argv[])
     int polls = 20000;
     options.add_option("--model", onlyModel, "measure the transfers of this model only");
     options.add_option("--polls", polls, "fast polls of the memory measurement");
+    bool failingOnly = false;
+    options.add_flag("--failing-devices", failingOnly, "measure only the stalls with a failing device");
     CLI11_PARSE(options, argc, argv);
+    if (failingOnly) {
+        for (const FailingDevice& failing : FailingDevices())
+            MeasureFailingDevice(failing);
+        return 0;
+    }
 
     {
         CMemoryUserSettings store;
@@ -212,6 +277,8 @@ int main(int argc, char* argv[])
     }
     for (const std::string& model : models)
         std::printf("ui-exchange %s list-commit worst=%.1f ms\n", model.c_str(), ListCommitMs(model));
+    for (const FailingDevice& failing : FailingDevices())
+        MeasureFailingDevice(failing);
     MeasurePollingMemory(polls);
     return 0;
 }

@@ -12,6 +12,7 @@ CKivraApp::CKivraApp(IUserSettings& settings) : m_settings(settings), m_lineFact
 void CKivraApp::InitInstance()
 {
     InstallTableDialogHook();  // the file side's table button opens the table dialog
+    SetApplicationLooks();
     ApplyLanguage(NormaliseLanguageNumber(m_settings.GetProfileInt("Lang", "Number", -1)));
     // An unknown id leaves the DC-input prototype in place.
     CDeviceType registry;
@@ -34,5 +35,6 @@ void CKivraApp::ApplyLanguage(int index)
     if (index >= kLanguageCount)
         return;
     m_nLanguage = index;
+    m_qtTexts.Use(index);
     m_settings.WriteProfileInt("Lang", "Number", index);
 }

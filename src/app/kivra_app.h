@@ -1,16 +1,28 @@
 #pragma once
 
+#include "app/qt_texts.h"
 #include "device/serial_line.h"
 #include "model/par_base.h"
 
 #include <memory>
+#include <string>
 
 class IUserSettings;
 
+// Where the file side's set came from: the file it was last opened from or saved to ("" for a
+// new or uploaded set) and the file text it had then. A set whose text differs is modified.
+struct CFileSideOrigin {
+    std::string strPath;
+    std::string strSnapshot;
+};
+
 // What one run of the main window hands to the next (language switch): the file side with its
-// unsaved edits and its tab; the device side starts again on its first tab.
+// unsaved edits, its origin and its tab; the device side starts again on its first tab.
+// From start-up it carries the file named on the command line, opened once the window shows.
 struct CStaticBuffer {
     std::unique_ptr<CParBase> pFileParameters;
+    CFileSideOrigin fileOrigin;
+    std::string strOpenAtStart;
     int nDeviceTab = 0;
     int nFileTab = 0;
 };
@@ -25,7 +37,8 @@ public:
     // Runs fresh main windows until one ends with anything but a language switch.
     int Run();
 
-    // Selects a language; a negative index chooses from the locale, one past the table is ignored.
+    // Selects a language, Qt's own texts too; a negative index chooses from the locale, one past
+    // the table is ignored.
     void ApplyLanguage(int index);
     int Language() const { return m_nLanguage; }
 
@@ -43,4 +56,5 @@ private:
     SerialLineFactory m_lineFactory;
     int m_nLanguage = 0;
     CStaticBuffer m_staticBuffer;
+    CQtTexts m_qtTexts;
 };

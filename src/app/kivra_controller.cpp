@@ -4,7 +4,9 @@
 #include "app/kivra_dlg.h"
 #include "app/keep_awake.h"
 #include "app/main_window_ids.h"
+#include "app/unreadable_notice.h"
 #include "device/default_port.h"
+#include "device/reply_text.h"
 #include "maintenance/gui/adjust_input_page.h"
 #include "maintenance/gui/ao_test_page.h"
 #include "maintenance/gui/calib_input_page.h"
@@ -12,11 +14,10 @@
 #include "model/status_bits.h"
 #include "monitor/gui/graph_page.h"
 #include "monitor/gui/meter_panel.h"
-#include "platform/ini_file.h"
 #include "platform/language_choice.h"
 #include "platform/user_settings.h"
-#include "text/private_exception.h"
 #include "text/resource_database.h"
+#include "text/text_format.h"
 #include "views/com_setting_dialog.h"
 #include "views/compare_dialog.h"
 #include "views/ctrl_id.h"
@@ -39,6 +40,17 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Item 1 of channel 1: 0 while the device runs normally, other values while its output is held.
+constexpr int kOperatingModeItem = 1;
+
+}  // namespace
+
 void CKivraDlg::ConnectHandlers()
 {
     auto onClick = [this](int id, void (CKivraDlg::*handler)()) {
@@ -55,36 +67,66 @@ void CKivraDlg::ConnectHandlers()
     onClick(IDC_SELECT_MODEL, &CKivraDlg::OnSelectModel);
     onClick(IDC_TREND_GRAPH, &CKivraDlg::OnTrendGraph);
     onClick(IDC_LANGUAGE, &CKivraDlg::OnLanguage);
-    connect(m_pEditCheck, &QCheckBox::clicked, this, [this] { OnEditCheck(); });
+    // toggled, not clicked: an accessibility action ticks the box without a click. The program's
+    // own changes of the box block its signals.
+    connect(m_pEditCheck, &QCheckBox::toggled, this, [this] { OnEditCheck(); });
     connect(m_pFileTabs, &QTabBar::currentChanged, this, [this](int index) { OnFileTabChanged(index); });
     connect(m_pDeviceTabs, &QTabBar::currentChanged, this, [this] { ShowPageForSelectedTab(); });
     connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(); });
+    connect(m_pJobs.get(), &CDeviceJobs::idle, this, [this] {
+        if (m_bPollAwaitsJobs)
+            RunGuarded(this, [this] { OnPollFinished(); });
+    });
 }
 
 // --- connection -----------------------------------------------------------------------------
 
 void CKivraDlg::SetConnection(bool connect)
 {
-    auto lock = m_comm.Lock();
     if (!connect) {
         m_bFixedIO = false;
         UncheckEditing();
-        m_comm.Close();
+        ClosePort();
         return;
     }
     m_bConnected = true;
-    try {
-        CSerialSettings settings;
-        settings.LoadFromRegistry(m_app.Settings());
-        settings.m_strPortName = StoredOrDefaultPortName(m_app.Settings());
-        m_comm.Connect(settings);
-    } catch (const std::exception& error) {
-        m_bConnected = false;
-        m_bFixedIO = false;
-        UncheckEditing();
-        m_comm.Close();
-        ShowException(this, error);
-    }
+    CSerialSettings settings;
+    settings.LoadFromRegistry(m_app.Settings());
+    settings.m_strPortName = StoredOrDefaultPortName(m_app.Settings());
+    // Another port chosen while connected: the poll on the old one must not hold the switch.
+    m_comm.RequestClose();
+    auto note = std::make_shared<std::string>();  // advice on a slow adapter, taken under the lock
+    m_pJobs->Run(
+        this,
+        [settings, note](CCommInterface& comm) {
+            try {
+                comm.Connect(settings);
+            } catch (...) {
+                comm.Close();
+                throw;
+            }
+            *note = comm.Serial().TakeLatencyNote();
+        },
+        [this, note](std::exception_ptr error) {
+            if (!error) {
+                if (!note->empty())
+                    ShowNote(this, *note);
+                return;
+            }
+            m_bConnected = false;
+            m_bFixedIO = false;
+            UncheckEditing();
+            UpdateConnectCaption();
+            m_pKeepAwake->Hold(false);
+            PaintIndicator();
+            ShowError(this, error);
+        });
+}
+
+void CKivraDlg::ClosePort()
+{
+    m_comm.RequestClose();
+    m_pJobs->Run(this, [](CCommInterface& comm) { comm.Close(); });
 }
 
 bool CKivraDlg::HasFiveFileTabs(int deviceId)
@@ -119,14 +161,14 @@ void CKivraDlg::OnSettings()
 void CKivraDlg::OnEditCheck()
 {
     if (m_pEditCheck->isChecked() && (m_bWriteBlocked || m_bFixedIO))
-        m_pEditCheck->setChecked(false);
+        UncheckEditing();
     UpdateControls(-1);
 }
 
 void CKivraDlg::UncheckEditing()
 {
-    if (m_pEditCheck->isChecked())
-        m_pEditCheck->setChecked(false);
+    const QSignalBlocker programmatic(m_pEditCheck);
+    m_pEditCheck->setChecked(false);
 }
 
 void CKivraDlg::SetStatusText(const char* messageKey)
@@ -138,6 +180,9 @@ void CKivraDlg::SetStatusText(const char* messageKey)
 
 void CKivraDlg::OnObserverUpdate(CObservable* source)
 {
+    // Posted by a worker that is gone since (closing, language switch, a finished transfer).
+    if (!IsObserving(source))
+        return;
     RunGuarded(this, [&] {
         if (source == m_pPollThread.get())
             OnPollFinished();
@@ -156,6 +201,12 @@ void CKivraDlg::OnPollFinished()
         m_bPollPending = true;
         return;
     }
+    // A list's write may be changing the device's set: this poll is taken once it has ended.
+    if (m_pJobs->Pending() > 0) {
+        m_bPollAwaitsJobs = true;
+        return;
+    }
+    m_bPollAwaitsJobs = false;
     // A poll that ends after the user disconnected counts as offline.
     if (m_bConnected && m_pPollThread->m_device.m_bDeviceRead)
         OnDeviceRead();
@@ -191,39 +242,43 @@ void CKivraDlg::OnDeviceRead()
         page->List().SetParameterSet(&parameters);
         page->List().SetGroup(group);
         page->List().Refresh();
+        page->List().OpenPendingEditor();
         group = group == 10 ? 0 : 1;
     }
     m_pCalibPage->UpdateFromCalibInfo(device.m_calib);
     m_pAdjustPage->UpdateFromAdjustInfo(device.m_adjust);
+    m_lastAdjust = device.m_adjust;
+    m_nDeviceModelId = parameters.DeviceId();
     m_pLoopTestPage->UpdateFromParameters(parameters);
 
     m_bFixedIO = (parameters.GetStatus(0) & kStatusOutputFixed) != 0;
     m_bWriteBlocked = (parameters.GetStatus(0) & kStatusWriteLock) != 0;
     const bool mustUncheck = (m_bWriteBlocked || m_bFixedIO) && m_pEditCheck->isChecked();
     if (mustUncheck)
-        m_pEditCheck->setChecked(false);
+        UncheckEditing();
     if (mustUncheck || wasWriteBlocked != m_bWriteBlocked || wasFixedIO != m_bFixedIO)
         UpdateControls(STATE_ONLINE);
+    ShowUnreadableSettings(*m_pStatusText, parameters, !m_pGraphPage);
 }
 
 void CKivraDlg::OnListWrote()
 {
-    {
-        auto lock = m_comm.Lock();  // the poll is not inside ReadDevice now
-        m_pPollThread->m_device.m_bDeviceRead = false;
-        m_pPollThread->m_device.m_adjust.m_bValid = false;
-    }
-    m_pAdjustPage->UpdateFromAdjustInfo(m_pPollThread->m_device.m_adjust);
+    // The worker may be polling: it takes the request at its next poll, never mid-read.
+    m_pPollThread->m_device.RequestFullRead();
+    CAdjustInfo stale = m_lastAdjust;
+    stale.m_bValid = false;
+    m_pAdjustPage->UpdateFromAdjustInfo(stale);
 }
 
 void CKivraDlg::OnOperationFinished()
 {
+    if (m_bCloseAfterOperation) {
+        EndOperation();
+        close();
+        return;
+    }
     if (std::exception_ptr error = m_pOperationThread->Error()) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            ShowException(this, e);
-        }
+        ShowError(this, error);
     } else if (m_pOperationThread->LastCommand() == CDeviceInterfaceThread::COMMAND_UPLOAD) {
         const CParBase& uploaded = m_pOperationThread->m_device.Parameters();
         if (m_bCompare) {
@@ -234,6 +289,7 @@ void CKivraDlg::OnOperationFinished()
             m_pFileParameters = uploaded.Clone();
             RebuildFileTabs(HasFiveFileTabs(m_pFileParameters->DeviceId()));
             RefreshFileSide();
+            TakeFileSideAsNew();
         }
     }
     EndOperation();
@@ -247,8 +303,7 @@ void CKivraDlg::EndOperation()
     UpdateControls(STATE_ONLINE);
     if (m_bPollPending) {
         m_bPollPending = false;
-        m_pPollThread->m_device.m_bDeviceRead = false;
-        m_pPollThread->m_device.m_adjust.m_bValid = false;
+        m_pPollThread->m_device.RequestFullRead();
         m_pPollThread->PostCommand(CDeviceInterfaceThread::COMMAND_POLL);
     }
 }
@@ -264,7 +319,7 @@ void CKivraDlg::StartOperationThread()
 
 bool CKivraDlg::SameModelOrRefuse(const char* messageKey)
 {
-    if (m_pPollThread->m_device.Parameters().DeviceId() == m_pFileParameters->DeviceId())
+    if (m_nDeviceModelId == m_pFileParameters->DeviceId())
         return true;
     ShowMessage(this, g_pResourceDatabase->GetMessageText(messageKey), MessageIcon::Error);
     return false;
@@ -272,6 +327,8 @@ bool CKivraDlg::SameModelOrRefuse(const char* messageKey)
 
 void CKivraDlg::OnUpload()
 {
+    if (!ConfirmFileSideMayBeDropped() || m_nState != STATE_ONLINE)  // the device may have gone meanwhile
+        return;
     StartOperationThread();
     SetStatusText("IDS_MSG_UPLOAD");
     m_pProgress->setValue(0);
@@ -335,34 +392,16 @@ void CKivraDlg::OnFileTabChanged(int index)
 
 void CKivraDlg::OnOpenFile()
 {
-    std::string path;
-    const std::string title = ToStdString(FindCtrl<QPushButton>(this, IDC_OPEN_FILE)->text().remove(QLatin1Char('&')));
-    if (!PromptOpenFile(title, "cfg", g_pResourceDatabase->GetMessageText("IDS_FILTER"), this, path))
+    if (!ConfirmFileSideMayBeDropped())
         return;
-    try {
-        const CIniFile ini = CIniFile::Load(path);
-        const std::string code = ini.GetString("HEAD", "MODEL", "").substr(0, 31);
-        CDeviceType registry;
-        CParBase* prototype = registry.PrototypeForModelCode(code);
-        if (!prototype)
-            throw CPrivateException(g_pResourceDatabase->GetMessageText("IDS_MSG_LOAD_PAR_DIF_MODEL"));
-        std::unique_ptr<CParBase> pSet = prototype->Clone();
-        pSet->LoadFromFile(path);
-        RebuildFileTabs(code != "Z9RXR" && code != "Z9RXT");
-        m_pFileParameters = std::move(pSet);
-        RefreshFileSide();
-    } catch (const std::exception& error) {
-        ShowMessage(this, error.what(), MessageIcon::None);
-        ShowMessage(this, g_pResourceDatabase->GetMessageText("IDS_MSG_LOAD_PAR_ERROR"), MessageIcon::Error);
-    }
+    std::string path;
+    if (PromptOpenFile(ButtonText(IDC_OPEN_FILE), "cfg", g_pResourceDatabase->GetMessageText("IDS_FILTER"), this, path))
+        OpenFileSide(path);
 }
 
 void CKivraDlg::OnSaveFile()
 {
-    std::string path;
-    const std::string title = ToStdString(FindCtrl<QPushButton>(this, IDC_SAVE_FILE)->text().remove(QLatin1Char('&')));
-    if (PromptSaveFile(title, "cfg", g_pResourceDatabase->GetMessageText("IDS_FILTER"), this, path))
-        m_pFileParameters->SaveToFile(path);
+    PromptAndSaveFileSide();
 }
 
 void CKivraDlg::OnSelectModel()
@@ -384,31 +423,54 @@ void CKivraDlg::OnSelectModel()
 
 void CKivraDlg::OnModelCommand(int deviceId)
 {
-    if (deviceId == m_pFileParameters->DeviceId())
+    if (deviceId == m_pFileParameters->DeviceId() || !ConfirmFileSideMayBeDropped())
         return;
     RebuildFileTabs(HasFiveFileTabs(deviceId));
     CDeviceType registry;
     m_pFileParameters = registry.PrototypeForId(deviceId)->Clone();
     RefreshFileSide();
+    TakeFileSideAsNew();
 }
 
 // --- trend graph, timer ---------------------------------------------------------------------
 
 void CKivraDlg::OnTrendGraph()
 {
-    if (m_pOperationThread)
+    if (m_pOperationThread || m_pGraphPage)
         return;  // its check exchange would wait for the whole transfer
-    if (m_pPollThread->m_device.m_bDeviceRead) {
-        try {
-            auto lock = m_comm.Lock();
-            m_comm.SelectChannel(1);
-            const std::string reply = m_comm.ReadItem(1);
-            if (reply.size() < 2 || std::stol(reply.substr(1)) != 0)
-                return;  // the output is held constant: no graph
-        } catch (const std::exception&) {
-            return;
-        }
+    if (!m_pPollThread->m_device.m_bDeviceRead) {
+        OpenGraphPage();
+        return;
     }
+    auto mode = std::make_shared<std::string>();
+    m_pJobs->Run(
+        this,
+        [mode](CCommInterface& comm) {
+            comm.SelectChannel(1);
+            *mode = comm.ReadItem(kOperatingModeItem);
+        },
+        [this, mode](std::exception_ptr error) {
+            if (error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    m_pStatusText->setText(ToQString(FormatInserts(
+                        g_pResourceDatabase->GetMessageText("IDS_MSG_GRAPH_NOT_CHECKED"), {e.what()})));
+                }
+                return;
+            }
+            const std::vector<int> numbers = ScanNumbers(*mode, 1);
+            if (!numbers.empty() && numbers.front() == 0)
+                OpenGraphPage();
+            else
+                SetStatusText("IDS_MSG_GRAPH_OUTPUT_HELD");  // the output is held constant: no graph
+        });
+}
+
+void CKivraDlg::OpenGraphPage()
+{
+    if (m_pGraphPage || m_pOperationThread)
+        return;
     m_pGraphPage = new CGraphPage(this);
     Observe(*m_pGraphPage);
     layout()->addWidget(m_pGraphPage);
@@ -446,6 +508,8 @@ void CKivraDlg::OnTimer()
 
 void CKivraDlg::StopWorkers()
 {
+    // An exchange in progress gives up at once instead of holding the workers' end.
+    m_comm.RequestClose();
     // Destroying a worker joins it, so nothing it uses goes away while it runs.
     if (m_pOperationThread) {
         StopObserving(*m_pOperationThread);
@@ -466,14 +530,42 @@ void CKivraDlg::OnLanguage()
     m_app.Settings().WriteProfileInt("Settings", "DeviceId", m_pFileParameters->DeviceId());
     CStaticBuffer& buffer = m_app.Buffer();
     buffer.pFileParameters = std::move(m_pFileParameters);
+    buffer.fileOrigin = m_fileOrigin;
     buffer.nFileTab = m_nFileTab;
     buffer.nDeviceTab = 0;
     m_app.ApplyLanguage(NextLanguage(m_app.Language()));
     EndDialog(CKivraApp::kRunAgain);
 }
 
+bool CKivraDlg::DeferCloseForTransfer()
+{
+    if (!m_pOperationThread)
+        return false;
+    if (m_bCloseAfterOperation)
+        return true;  // already stopping; it closes when the transfer has ended
+    const char* question = m_pDownloadCopy ? "IDS_MSG_CLOSE_DURING_DOWNLOAD" : "IDS_MSG_CLOSE_DURING_UPLOAD";
+    const int answer = ShowMessage(this, g_pResourceDatabase->GetMessageText(question), MessageIcon::Question,
+                                   QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return true;
+    if (!m_pOperationThread)
+        return false;  // it ended while the question was open
+    m_bCloseAfterOperation = true;
+    m_pStatusText->setText(ToQString(g_pResourceDatabase->GetMessageText("IDS_MSG_COM_INTERRUPTED")));
+    m_comm.Interrupt();
+    return true;
+}
+
 void CKivraDlg::closeEvent(QCloseEvent* event)
 {
+    if (DeferCloseForTransfer()) {
+        event->ignore();
+        return;
+    }
+    if (!FileSideMayClose()) {
+        m_bCloseAfterOperation = false;  // a stopped transfer's close was cancelled: the window stays
+        return event->ignore();
+    }
     m_pTimer->stop();
     StopWorkers();
     if (m_pFileParameters)

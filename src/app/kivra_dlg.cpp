@@ -84,12 +84,13 @@ CKivraDlg::CKivraDlg(CKivraApp& app, QWidget* parent)
 
     RebuildFileTabs(HasFiveFileTabs(m_pFileParameters->DeviceId()));
     RefreshFileSide();
+    SetUpFileSide();
 
     Observe(*m_pPollThread);
     m_pPollThread->m_device.m_pComm = &m_comm;
     m_pPollThread->PostCommand(CDeviceInterfaceThread::COMMAND_POLL);
 
-    m_pEditCheck->setChecked(false);
+    UncheckEditing();
     UpdateControls(-1);
     PaintIndicator();
     m_pTimer->start(500);
@@ -100,6 +101,9 @@ CKivraDlg::CKivraDlg(CKivraApp& app, QWidget* parent)
 
 CKivraDlg::~CKivraDlg()
 {
+    // Hidden while everything the pages use still exists: a page that leaves a calibration
+    // posts its cancel now, not from the base class's hide after the members are gone.
+    hide();
     StopObserving();
     StopWorkers();
 }
@@ -181,6 +185,7 @@ QWidget* CKivraDlg::BuildDeviceSide()
     SetCtrlId(m_pProgress, IDC_PROGRESS);
     m_pProgress->setRange(0, 100);
     m_pProgress->setTextVisible(false);
+    m_pProgress->setAccessibleName(ToQString(g_pResourceDatabase->GetText("IDS_A11Y_PROGRESS")));
     m_pProgress->hide();
     m_pMessagePage = new CMessagePage(live);
     m_pMessagePage->hide();  // the timer shows it while the device's output is held
@@ -243,10 +248,12 @@ QWidget* CKivraDlg::BuildFileSide()
 {
     auto* group = new QGroupBox(QStringLiteral("File Configuration"), this);
     SetCtrlId(group, IDC_FILE_GROUP);
-    group->setMinimumWidth(DialogUnitsX(group, 250));
+    // Narrower than the device side may be: the whole window fits a 1024-pixel screen.
+    group->setMinimumWidth(DialogUnitsX(group, 210));
     auto* layout = new QVBoxLayout(group);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(MakeButton(group, IDC_OPEN_FILE, "Open File"));
+    buttons->addWidget(BuildRecentFilesButton(group));
     buttons->addWidget(MakeButton(group, IDC_SAVE_FILE, "Save File"));
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -283,17 +290,20 @@ void CKivraDlg::CreatePages()
     m_pSummaryPage = new CDeviceSummaryPage(m_pDevicePageArea);
     m_pCh1Page = new CDeviceSummaryPage(m_pDevicePageArea);
     m_pCh2Page = new CDeviceSummaryPage(m_pDevicePageArea);
-    m_pCalibPage = new CCalibInputPage(m_comm, m_pDevicePageArea);
+    m_pCalibPage = new CCalibInputPage(*m_pJobs, m_pDevicePageArea);
     m_pAdjustPage = new CAdjustInputPage(*m_pPollThread, m_pDevicePageArea);
-    m_pLoopTestPage = new CAOTestPage(m_comm, m_pDevicePageArea);
+    m_pLoopTestPage = new CAOTestPage(*m_pJobs, m_pDevicePageArea);
     for (QWidget* page : std::initializer_list<QWidget*>{m_pSummaryPage, m_pCh1Page, m_pCh2Page, m_pCalibPage,
                                                          m_pAdjustPage, m_pLoopTestPage}) {
         stack->addWidget(page);
         page->hide();
     }
+    int group = 10;  // named by their groups before the first poll fills them
     for (CDeviceSummaryPage* page : {m_pSummaryPage, m_pCh1Page, m_pCh2Page}) {
         Observe(page->List());
-        page->List().SetDeviceLink(&m_comm);
+        page->List().SetDeviceLink(m_pJobs.get());
+        page->List().SetGroup(group);
+        group = group == 10 ? 0 : 1;
     }
     m_pFileSettingPage->List().SetLocked(false);
     m_pMeterPanel->CreatePages();
@@ -332,9 +342,11 @@ void CKivraDlg::UpdateControls(int state)
         FindCtrlWidget(this, id)->setVisible(!graph && ServiceMode());
     FindCtrlWidget(this, IDC_LANGUAGE)->setEnabled(s == STATE_OFFLINE);
     // The trend graph's check exchange would wait for a whole transfer.
-    for (int id : {IDC_OPEN_FILE, IDC_SAVE_FILE, IDC_SETTINGS, IDC_CONNECT, IDC_SELECT_MODEL, IDC_EDIT_CHECK,
-                   IDC_TREND_GRAPH})
+    for (int id : {IDC_OPEN_FILE, IDC_RECENT_FILES, IDC_SAVE_FILE, IDC_SETTINGS, IDC_CONNECT, IDC_SELECT_MODEL,
+                   IDC_EDIT_CHECK, IDC_TREND_GRAPH})
         FindCtrlWidget(this, id)->setEnabled(s != STATE_BUSY);
+    m_pFileSettingPage->SetCommandAllowed(s != STATE_BUSY);
+    m_pFileSettingPage->setEnabled(s != STATE_BUSY);  // an upload would replace edits made meanwhile
     if (!graph) {
         m_pStatusText->setVisible(!online);
         m_pProgress->setVisible(s == STATE_BUSY);
@@ -379,15 +391,25 @@ void CKivraDlg::RefreshFileSide()
 void CKivraDlg::PaintIndicator()
 {
     SetBackground(m_pIndicator, m_bConnected ? kConnectedColour : kOfflineColour);
+    // Shows the new state at once (the timer blinks it from there) and is named by it, also
+    // while its text blinks away.
+    const QString state = ToQString(g_pResourceDatabase->GetText(m_bConnected ? "IDS_COM_STATE2" : "IDS_COM_STATE1"));
+    m_pIndicator->setText(state);
+    m_pIndicator->setAccessibleName(state);
 }
 
 void CKivraDlg::keyPressEvent(QKeyEvent* event)
 {
-    // Enter and Escape never end the window or click a button; lists and the loop-test field
-    // take Enter themselves while they have the focus.
+    // Enter and Escape never end the window, and no button is the default one; but Enter presses
+    // the button that has the focus, as Space does. Lists and the loop-test field take Enter
+    // themselves while they have the focus.
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
+            button->click();
+        event->accept();
+        return;
     case Qt::Key_Escape:
         event->accept();
         return;

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "app/kivra_app.h"
 #include "app/observer_dialog.h"
 #include "device/comm_interface.h"
 #include "device/device_interface_thread.h"
 #include "model/par_base.h"
+#include "views/device_jobs.h"
 
 #include <QColor>
 
 #include <memory>
 #include <vector>
 
-class CKivraApp;
 class CKeepAwake;
 class CDeviceSummaryPage;
 class CInputSettingPage;
@@ -26,8 +27,10 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QSessionManager;
 class QTabBar;
 class QTimer;
+class QToolButton;
 
 // The program's one window: the device side (connection, live values, the device's settings
 // and maintenance pages), the button column, and the file side (an offline parameter set).
@@ -50,6 +53,8 @@ public:
     CCommInterface& Comm() { return m_comm; }
     CGraphPage* GraphPage() const { return m_pGraphPage; }
     static bool ServiceMode();
+    // The file side differs from what it was last opened from, saved to, or made as.
+    bool IsFileSideModified() const;
 
     // Applies the show/enable rules; a state of 0 or more becomes the current state.
     void UpdateControls(int state);
@@ -66,6 +71,8 @@ protected:
 #else
     void contextMenuEvent(QContextMenuEvent* event) override;
 #endif
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Building the window (kivra_dlg.cpp).
@@ -109,14 +116,46 @@ private:
     void OnGraphClosed();
     void UncheckEditing();
     void SetStatusText(const char* messageKey);
+    // Closes the port without waiting for an exchange in progress: it gives up within moments.
+    void ClosePort();
     void StopWorkers();
+    // Closing while a transfer runs: asks, then stops it at its next command and closes when
+    // it has ended. False when the window may close now.
+    bool DeferCloseForTransfer();
+    void OpenGraphPage();
     void ResetDeviceSideViews();
     bool SameModelOrRefuse(const char* messageKey);
+
+    // The file side's origin, title, guard, recent files and drops (file_side.cpp).
+    void SetUpFileSide();
+    // The arrow beside Open File (whose context menu is the same list); parent holds Open File.
+    QWidget* BuildRecentFilesButton(QWidget* parent);
+    // Asks "Save changes to …?" when the file side is modified; false when the user cancels
+    // (or the save fails), so the caller leaves everything as it was.
+    bool ConfirmFileSideMayBeDropped();
+    // Closing: asks unless a language switch ends the run or the user already answered at logout.
+    bool FileSideMayClose();
+    void OnCommitData(QSessionManager& manager);
+    // Loads a configuration file into the file side; a failure is reported and changes nothing.
+    bool OpenFileSide(const std::string& path);
+    // Save File: the chooser, starting at the file side's own file.
+    bool PromptAndSaveFileSide();
+    void SaveFileSide(const std::string& path);
+    // A new set (model change) or an uploaded one: untitled and unmodified.
+    void TakeFileSideAsNew();
+    void SetFileSideOrigin(std::string path);
+    void UpdateTitle();
+    void FillRecentFilesMenu();
+    void OnRecentFile(const std::string& path);
+    std::string ButtonText(int id) const;
 
     CKivraApp& m_app;
 
     // The protocol object outlives the workers that use it (declared first, destroyed last).
     CCommInterface m_comm;
+    // What the user asks of the device directly (connect, close, loop test, calibration, the
+    // trend graph's check) runs here, never on the UI thread.
+    std::unique_ptr<CDeviceJobs> m_pJobs = std::make_unique<CDeviceJobs>(m_comm);
     // What a running download writes: a copy taken when Download was pressed, so later edits of
     // the file side cannot tear it. Outlives the worker that reads it.
     std::unique_ptr<CParBase> m_pDownloadCopy;
@@ -132,7 +171,14 @@ private:
     bool m_bWriteBlocked = true;
     bool m_bCompare = false;
     bool m_bPollPending = false;
+    bool m_bCloseAfterOperation = false;
+    bool m_bPollAwaitsJobs = false;
+    // The connected model as of the last poll read, for checks that must not wait for the worker.
+    int m_nDeviceModelId = -1;
+    CAdjustInfo m_lastAdjust;  // the last poll's copy
     int m_nFileTab = 0;
+    CFileSideOrigin m_fileOrigin;
+    bool m_bDropAgreedAtLogout = false;
 
     // Controls, owned by the window.
     QLabel* m_pIndicator = nullptr;
@@ -149,6 +195,9 @@ private:
     QLineEdit* m_pModelName = nullptr;
     QMenu* m_pModelMenu = nullptr;
     QTimer* m_pTimer = nullptr;
+    QToolButton* m_pRecentButton = nullptr;
+    QMenu* m_pRecentMenu = nullptr;
+    QTimer* m_pTitleTimer = nullptr;  // coalesces the title's updates after file-side edits
 
     CDeviceSummaryPage* m_pSummaryPage = nullptr;
     CDeviceSummaryPage* m_pCh1Page = nullptr;

@@ -26,6 +26,7 @@ enum MainWindowControl {
     IDC_MODEL_NAME = 1060,
     IDC_SELECT_MODEL = 1061,
     IDC_FILE_TABS = 1006,
+    IDC_RECENT_FILES = 1100,  // the recent files drop-down beside Open File
 };
 
 // Commands of the model menu: the base plus the device type id.

@@ -34,3 +34,8 @@ void CObserverDialog::StopObserving()
         observable->Detach(this);
     m_observed.clear();
 }
+
+bool CObserverDialog::IsObserving(const CObservable* source) const
+{
+    return std::ranges::find(m_observed, source) != m_observed.end();
+}

@@ -24,6 +24,8 @@ public:
     // Detaches from all; derived destructors call it first, so nothing reaches a half-destroyed
     // dialog. Notifications already posted are dropped with the dialog.
     void StopObserving();
+    // Whether source is observed now: a notification posted before it went away is not.
+    bool IsObserving(const CObservable* source) const;
 
     void EndDialog(int result) { QDialog::done(result); }
 

@@ -2,6 +2,8 @@
 #include "settings/user_settings_store.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <clocale>
 #include <memory>
@@ -16,5 +18,8 @@ int main(int argc, char* argv[])
     const std::unique_ptr<IUserSettings> settings = OpenUserSettings();
     CKivraApp app(*settings);
     app.InitInstance();
+    // "Z9RCFG FILE.cfg" (a file manager's "Open with") opens the file on the file side.
+    if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
+        app.Buffer().strOpenAtStart = QFileInfo(arguments[1]).absoluteFilePath().toStdString();
     return app.Run();
 }

@@ -12,6 +12,7 @@
 #include "cli/status_flags.h"
 #include "cli/table_printer.h"
 #include "device/com_port_list.h"
+#include "device/serial_io.h"
 #include "model/device_info_ids.h"
 #include "model/device_type.h"
 #include "settings/user_settings_store.h"
@@ -45,28 +46,39 @@ int Ports(CliContext& context, bool probe)
 {
     const std::unique_ptr<IUserSettings> settings = OpenUserSettings();
     const std::string stored = settings->GetProfileString("ComSettings", "COMPortName", "");
-    std::vector<CComPortEntry> entries = CComPortList().Entries();
+    CComPortList list;
     // A stored port the system does not list (a link, a terminal) is still the one a command uses.
-    if (!stored.empty() && std::none_of(entries.begin(), entries.end(), [&](const CComPortEntry& e) { return e.strPathName == stored; }))
-        entries.push_back({stored, settings->GetProfileString("ComSettings", "COMPortDisplayName", stored), {}});
+    list.KeepPort(stored, settings->GetProfileString("ComSettings", "COMPortDisplayName", stored));
+    const int storedIndex = list.Lists(stored) ? list.IndexOf(stored) : -1;
     nlohmann::json ports = nlohmann::json::array();
     std::vector<std::string> header{"", Text("IDS_CLI_PORT"), Text("IDS_CLI_DESCRIPTION"), Text("IDS_CLI_USB")};
     if (probe)
         header.push_back(Text("IDS_CLI_ANSWERING_MODEL"));
     CTablePrinter table(header);
-    for (const CComPortEntry& entry : entries) {
-        const std::string usb = (entry.port.strUsbMaker + " " + entry.port.strUsbProduct);
-        const bool isStored = entry.strPathName == stored;
+    std::vector<std::string> notes;
+    for (int k = 0; k < list.GetCount(); ++k) {
+        const CComPortEntry& entry = list.Entries()[static_cast<std::size_t>(k)];
+        std::string usb;
+        for (const std::string& part : {entry.port.strUsbMaker, entry.port.strUsbProduct,
+                                        entry.port.strUsbSerial.empty() ? "" : "#" + entry.port.strUsbSerial})
+            if (!part.empty())
+                usb += (usb.empty() ? "" : " ") + part;
+        const bool isStored = k == storedIndex;
         nlohmann::json port{{"port", entry.strPathName},
                             {"name", entry.strDisplayName},
                             {"usbManufacturer", entry.port.strUsbMaker},
                             {"usbProduct", entry.port.strUsbProduct},
+                            {"usbSerial", entry.port.strUsbSerial},
+                            {"device", entry.port.strDevice},
                             {"stored", isStored}};
-        std::vector<std::string> row{isStored ? "*" : "", entry.strPathName, entry.strDisplayName, usb == " " ? "" : usb};
+        std::vector<std::string> row{isStored ? "*" : "", entry.strPathName, entry.strDisplayName, usb};
         if (probe) {
-            const std::string model = ProbeModel(entry.strPathName, kProbeTimeout);
-            port["model"] = model.empty() ? nlohmann::json(nullptr) : nlohmann::json(model);
-            row.push_back(model);
+            const PortProbe answer = ProbeModel(entry.strPathName, kProbeTimeout);
+            port["model"] = answer.strModel.empty() ? nlohmann::json(nullptr) : nlohmann::json(answer.strModel);
+            port["latencyTimerMs"] = answer.latency.timerMs ? nlohmann::json(*answer.latency.timerMs) : nlohmann::json(nullptr);
+            row.push_back(answer.strModel);
+            if (const std::string note = AdapterLatencyNote(entry.strPathName, answer.latency); !note.empty())
+                notes.push_back(note);
         }
         table.AddRow(row);
         ports.push_back(port);
@@ -75,6 +87,8 @@ int Ports(CliContext& context, bool probe)
         context.out << JsonText(ports) << '\n';
     else
         table.Print(context.out);
+    for (const std::string& note : notes)
+        context.err << note << '\n';
     return CLI_EXIT_OK;
 }
 
@@ -147,11 +161,13 @@ void PrintLiveRow(CliContext& context, const std::string& time, const CParBase& 
     context.out << line << '\n' << std::flush;
 }
 
+// A failed poll is a line of its own with its time; why it failed is said once, when the device is lost.
 void PrintFailedPoll(CliContext& context, const std::string& time, const std::string& message)
 {
-    context.err << message << '\n';
     if (context.bJson)
         context.out << JsonLine({{"time", time}, {"read", false}, {"messageText", message}}) << '\n' << std::flush;
+    else
+        context.out << time << "  " << g_pResourceDatabase->GetMessageText("IDS_CLI_NO_READING") << '\n' << std::flush;
 }
 
 // Sleeps in short steps so that Ctrl-C ends a long interval at once.
@@ -167,8 +183,8 @@ void SleepUnlessInterrupted(std::chrono::steady_clock::time_point until)
     Refuse("IDS_CLI_CANNOT_WRITE", {path});
 }
 
-// Polls until the count or an interrupt; 3 when no poll read the device, 4 when the CSV or the
-// trace could not be written.
+// Polls until the count or an interrupt; says once when the device is lost and once when it is
+// back. 3 when the last poll failed, 4 when the CSV or the trace could not be written.
 int Monitor(CliContext& context, const DeviceArguments& args)
 {
     std::unique_ptr<CMonitorCsv> pCsv;
@@ -180,13 +196,17 @@ int Monitor(CliContext& context, const DeviceArguments& args)
     CDeviceSession session(args.strPort, context);
     session.Connect();
     const auto interval = std::chrono::duration<double>(args.dInterval);
-    bool anyRead = false;
+    bool lastRead = false;
+    bool lost = false;
     for (int cycle = 0; (args.nCount <= 0 || cycle < args.nCount) && !g_bInterrupted; ++cycle) {
         const auto started = std::chrono::steady_clock::now();
         try {
             session.ReadAll();
-            anyRead = true;
             const std::string time = IsoUtcTime(std::chrono::system_clock::now());
+            if (lost)
+                context.err << FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_DEVICE_BACK"), {time}) << '\n';
+            lastRead = true;
+            lost = false;
             PrintLiveRow(context, time, session.Device().Parameters());
             if (pCsv)
                 pCsv->AddReading(time, session.Device().Parameters());
@@ -194,6 +214,11 @@ int Monitor(CliContext& context, const DeviceArguments& args)
             if (g_bInterrupted)
                 break;
             const std::string time = IsoUtcTime(std::chrono::system_clock::now());
+            if (!lost)
+                context.err << FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_DEVICE_LOST"), {time, failure.what()})
+                            << '\n';
+            lastRead = false;
+            lost = true;
             PrintFailedPoll(context, time, failure.what());
             if (pCsv)
                 pCsv->AddFailure(time, failure.what());
@@ -209,7 +234,7 @@ int Monitor(CliContext& context, const DeviceArguments& args)
         if (!pCsv->Good())
             RefuseUnwritable(args.strCsv);
     }
-    return anyRead ? CLI_EXIT_OK : CLI_EXIT_COMMUNICATION;
+    return lastRead ? CLI_EXIT_OK : CLI_EXIT_COMMUNICATION;
 }
 
 #ifndef _WIN32

@@ -1,5 +1,6 @@
 #include "cli/guarded_line.h"
 
+#include "device/serial_io.h"
 #include "text/iso_time.h"
 #include "text/private_exception.h"
 
@@ -48,7 +49,32 @@ CGuardedLine::CGuardedLine(std::unique_ptr<ISerialLine> pLine, std::ostream* pTr
 
 std::error_code CGuardedLine::Open(const std::string& portName)
 {
-    return m_pLine->Open(portName);
+    const std::error_code error = m_pLine->Open(portName);
+    if (!error && m_pTrace != nullptr && !m_bLatencyTraced)
+        TraceLatency(portName);
+    return error;
+}
+
+AdapterLatency CGuardedLine::Latency() const
+{
+    return m_pLine->Latency();
+}
+
+void CGuardedLine::TraceLatency(const std::string& portName)
+{
+    const AdapterLatency latency = m_pLine->Latency();
+    if (!latency.timerMs)
+        return;
+    m_bLatencyTraced = true;
+    *m_pTrace << fmt::format("# adapter latency_timer={} ms low_latency={}\n", *latency.timerMs, latency.bLowLatency ? 1 : 0);
+    const std::string note = AdapterLatencyNote(portName, latency);
+    for (std::size_t start = 0; start < note.size();) {
+        const std::size_t end = std::min(note.find('\n', start), note.size());
+        const std::string line = note.substr(start, end - start);
+        *m_pTrace << '#' << (line.empty() ? "" : " ") << line << '\n';
+        start = end + 1;
+    }
+    *m_pTrace << std::flush;
 }
 
 bool CGuardedLine::IsOpen() const

@@ -27,8 +27,11 @@ public:
     // Both throw the interruption's message once when Ctrl-C was pressed.
     void Write(std::string_view bytes) override;
     std::optional<char> ReadByte(std::chrono::milliseconds timeout) override;
+    AdapterLatency Latency() const override;
 
 private:
+    // The adapter's latency timer, and the advice when it is slow, once per line.
+    void TraceLatency(const std::string& portName);
     // Waits in short slices so that Ctrl-C ends a wait for a silent or dripping device.
     std::optional<char> ReadInSlices(std::chrono::milliseconds timeout);
     void Trace(char direction, std::string_view bytes);
@@ -37,4 +40,5 @@ private:
     std::unique_ptr<ISerialLine> m_pLine;
     std::ostream* m_pTrace;  // not owned; may be null
     std::string m_strReply;  // bytes of the reply being received, for the trace
+    bool m_bLatencyTraced = false;
 };

@@ -6,8 +6,9 @@
 #include "device/serial_settings.h"
 #include "model/device_type.h"
 
-std::string ProbeModel(const std::string& port, std::chrono::milliseconds timeout)
+PortProbe ProbeModel(const std::string& port, std::chrono::milliseconds timeout)
 {
+    PortProbe probe;
     CCommInterface comm;
     comm.Serial().SetCharacterTimeout(timeout);
     CSerialSettings settings;
@@ -15,13 +16,15 @@ std::string ProbeModel(const std::string& port, std::chrono::milliseconds timeou
     const auto lock = comm.Lock();
     try {
         comm.Connect(settings);
+        probe.latency = comm.Serial().Latency();
         comm.SelectChannel(1);
         const std::string reply(WithoutLeadingSpace(comm.WriteItem(DEVICE_ITEM_MODEL, "2")));
         const std::string code = reply.substr(0, reply.find(' '));
         comm.Close();
-        return CDeviceType().PrototypeForModelCode(code) != nullptr ? code : std::string();
+        if (CDeviceType().PrototypeForModelCode(code) != nullptr)
+            probe.strModel = code;
     } catch (const CPrivateException&) {
         comm.Close();
-        return {};
     }
+    return probe;
 }

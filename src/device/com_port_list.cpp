@@ -13,9 +13,11 @@ namespace {
 
 const std::string_view kDeviceNamespace = "\\\\.\\";
 
-// The name a user knows a port by: ttyUSB0 for /dev/ttyUSB0, COM12 for \\.\COM12.
-std::string ShortName(const std::string& path)
+// The name a user knows a port by: ttyUSB0 for /dev/ttyUSB0 and for a stable link leading to it
+// now, COM12 for \\.\COM12.
+std::string ShortName(const CSystemPort& port)
 {
+    const std::string& path = port.strDevice.empty() ? port.strPath : port.strDevice;
     if (path.starts_with(kDeviceNamespace))
         return path.substr(kDeviceNamespace.size());
     return std::filesystem::path(path).filename().string();
@@ -25,7 +27,7 @@ std::string ShortName(const std::string& path)
 bool ComesBefore(const CSystemPort& a, const CSystemPort& b)
 {
     const auto split = [](const CSystemPort& port) {
-        const std::string name = ShortName(port.strPath);
+        const std::string name = ShortName(port);
         const std::size_t digits = name.find_last_not_of("0123456789") + 1;
         const std::string number = name.substr(digits);
         return std::make_tuple(name.substr(0, digits), number.size(), number, port.strPath);
@@ -33,12 +35,23 @@ bool ComesBefore(const CSystemPort& a, const CSystemPort& b)
     return split(a) < split(b);
 }
 
-// The readable name of a port, with its short device name added where the
-// description does not say it, so that two adapters of one kind can be told apart.
+// The readable name of a port, with its short device name added where the description does
+// not say it, so that two adapters of one kind can be told apart. An adapter named by its stable
+// link always shows the node it has now, after maker, product and serial number where known.
 std::string DisplayName(const CSystemPort& port)
 {
-    const std::string shortName = ShortName(port.strPath);
+    const std::string shortName = ShortName(port);
     std::string name = port.strDescription;
+    if (!port.strDevice.empty()) {
+        if (!port.strUsbMaker.empty() || !port.strUsbProduct.empty()) {
+            name = port.strUsbMaker;
+            if (!port.strUsbProduct.empty())
+                name += (name.empty() ? "" : " ") + port.strUsbProduct;
+            if (!port.strUsbSerial.empty())
+                name += " #" + port.strUsbSerial;
+        }
+        return name + " (" + shortName + ")";
+    }
     if (name.empty())
         return shortName.empty() ? port.strPath : shortName;
     if (name.find(shortName) == std::string::npos)
@@ -74,13 +87,34 @@ std::string CComPortList::GetDisplayName(int k) const
     return k >= 0 && k < GetCount() ? m_entries[static_cast<std::size_t>(k)].strDisplayName : std::string();
 }
 
-int CComPortList::IndexOf(const std::string& pathName) const
+std::optional<int> CComPortList::Find(const std::string& pathName) const
 {
-    int found = 0;
+    std::optional<int> found;
     for (int k = 0; k < GetCount(); ++k)
         if (m_entries[static_cast<std::size_t>(k)].strPathName == pathName)
             found = k;
+    for (int k = 0; k < GetCount() && !found && !pathName.empty(); ++k)
+        if (m_entries[static_cast<std::size_t>(k)].port.strDevice == pathName)
+            found = k;
     return found;
+}
+
+int CComPortList::IndexOf(const std::string& pathName) const
+{
+    return Find(pathName).value_or(0);
+}
+
+bool CComPortList::Lists(const std::string& pathName) const
+{
+    return Find(pathName).has_value();
+}
+
+void CComPortList::KeepPort(const std::string& pathName, const std::string& displayName)
+{
+    if (pathName.empty() || Lists(pathName))
+        return;
+    CComPortEntry kept{pathName, displayName.empty() ? pathName : displayName, {}, true};
+    m_entries.insert(m_entries.begin(), std::move(kept));
 }
 
 std::string ComPortPathName(int number)

@@ -12,6 +12,8 @@ struct CSystemPort {
     std::string strDescription;  // the system's readable name, may be empty
     std::string strUsbMaker;
     std::string strUsbProduct;
+    std::string strUsbSerial{};
+    std::string strDevice{};  // for a port named by its stable link: the device node behind it now
 };
 
 // One entry of the port list.
@@ -19,6 +21,7 @@ struct CComPortEntry {
     std::string strPathName;
     std::string strDisplayName;
     CSystemPort port;  // all the system said about it (empty for simulator ports)
+    bool bUndiscovered = false;  // a kept port (KeepPort) that no system source lists now
 };
 
 // The ports a user can pick: the system's serial ports in name order, then the
@@ -35,15 +38,23 @@ public:
     std::string GetDisplayName(int k) const;
     const std::vector<CComPortEntry>& Entries() const { return m_entries; }
 
-    // The entry to preselect for a stored port name: the last exact match, else 0.
+    // The entry to preselect for a stored port name: the last exact match, else the entry whose
+    // stable link leads to that device node now, else 0.
     int IndexOf(const std::string& pathName) const;
+    // Whether IndexOf finds the port rather than falling back to 0.
+    bool Lists(const std::string& pathName) const;
+    // Puts a port the lists do not show (a link, a terminal, an adapter unplugged now) first,
+    // so that choosing nothing else never replaces a stored port that works.
+    void KeepPort(const std::string& pathName, const std::string& displayName);
 
 private:
+    std::optional<int> Find(const std::string& pathName) const;
+
     std::vector<CComPortEntry> m_entries;
 };
 
-// The serial ports the system reports: through libserialport, or on Windows through SetupAPI
-// (WindowsComPorts of what it finds).
+// The serial ports the system reports: through libserialport with USB adapters named by their
+// stable links (WithStableNames), or on Windows through SetupAPI (WindowsComPorts of what it finds).
 std::vector<CSystemPort> EnumerateSystemPorts();
 
 // Windows port names: the name a port opens by, "COM3", or from port 10 on only the

@@ -125,6 +125,12 @@ void CCommInterface::Close()
     m_bPortOpen = false;
 }
 
+void CCommInterface::RequestClose()
+{
+    m_bPortOpen = false;
+    m_serial.Abandon();
+}
+
 void CCommInterface::ReopenIfOpen()
 {
     ForgetChannel();

@@ -51,6 +51,13 @@ public:
     void StoreSelected(std::string_view argument);
     void StoreItem(int item, std::string_view argument);
     void Close();
+    // Without the lock, from any thread: marks the port closed and makes the exchange in
+    // progress give up, so whoever holds the lock lets go within moments; the caller then
+    // closes the port under the lock.
+    void RequestClose();
+    // Makes the exchange in progress (or the next) give up once, as Ctrl-C does in the CLI:
+    // a download stops at its next command and puts the device back into normal operation.
+    void Interrupt() { m_serial.Interrupt(); }
     void ReopenIfOpen();
 
     void ForgetChannel() { m_nChannel = -1; }

@@ -21,3 +21,9 @@ std::string StoredOrDefaultPortName(const IUserSettings& settings)
     std::string stored = settings.GetProfileString("ComSettings", "COMPortName", "");
     return stored.empty() ? DefaultPortName(CComPortList()) : stored;
 }
+
+std::string StoredOrDefaultPortName(const IUserSettings& settings, const CComPortList& ports)
+{
+    std::string stored = settings.GetProfileString("ComSettings", "COMPortName", "");
+    return stored.empty() ? DefaultPortName(ports) : stored;
+}

@@ -12,3 +12,5 @@ std::string DefaultPortName(const CComPortList& ports);
 
 // The stored port, or DefaultPortName of the ports present now.
 std::string StoredOrDefaultPortName(const IUserSettings& settings);
+// The stored port, or DefaultPortName of ports.
+std::string StoredOrDefaultPortName(const IUserSettings& settings, const CComPortList& ports);

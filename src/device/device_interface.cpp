@@ -84,12 +84,16 @@ void CDeviceInterface::ReplaceParameters(std::unique_ptr<CParBase> pSet)
 void CDeviceInterface::ReadDevice()
 {
     if (m_pComm == nullptr || !m_pComm->m_bPortOpen) {
-        std::this_thread::sleep_for(m_retryPause);
+        PauseBeforeRetry();
         m_bDeviceRead = false;
         return;
     }
     try {
         auto lock = m_pComm->Lock();
+        if (m_bFullReadRequested.exchange(false)) {
+            m_bDeviceRead = false;
+            m_adjust.m_bValid = false;
+        }
         BeginOperation();
         CParBase* pPrototype = IdentifyModel();
         if (pPrototype == nullptr) {
@@ -101,22 +105,33 @@ void CDeviceInterface::ReadDevice()
         }
         AdoptModel(*pPrototype);
         m_pParameters->SetDeviceBound(true);
+        // A device that answers every command is read even when one of its replies is not.
+        m_pParameters->SetMarkingUnreadable(true);
         ReadFocusedParts();
         m_bDeviceRead = true;
     } catch (...) {
         m_bDeviceRead = false;
         m_calib.m_nStatus = {0, 0};
-        std::this_thread::sleep_for(m_retryPause);
+        PauseBeforeRetry();
         auto lock = m_pComm->Lock();
         m_pComm->ReopenIfOpen();
         throw;
     }
 }
 
+void CDeviceInterface::PauseBeforeRetry()
+{
+    constexpr std::chrono::milliseconds kSlice{10};
+    const auto until = std::chrono::steady_clock::now() + m_retryPause;
+    while (!m_bStopping && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(kSlice);
+}
+
 void CDeviceInterface::ReadFocusedParts()
 {
     CCommInterface& comm = Comm();
-    const bool everything = !m_bDeviceRead;
+    // Unreadable items are asked again in every poll until they read.
+    const bool everything = !m_bDeviceRead || !m_pParameters->UnreadableItems().empty();
     const int focus = m_nFocusPart;
     if (everything || focus == FOCUS_CHANNEL1)
         m_pParameters->ReadFromDevice(comm, PAR_GROUP_CHANNEL1);

@@ -24,7 +24,9 @@ public:
     CDeviceInterface(const CDeviceInterface&) = delete;
     CDeviceInterface& operator=(const CDeviceInterface&) = delete;
 
-    // The poll: identify, then read what the focused tab needs (everything after a failure).
+    // The poll: identify, then read what the focused tab needs (everything after a failure, or
+    // while an item is unreadable). A setting whose reply cannot be read does not fail the poll:
+    // it is marked unreadable in the set (CParBase::UnreadableItems).
     void ReadDevice();
     void WriteAdjustment(const CAdjustInfo& request);
     void UploadAll();
@@ -38,6 +40,11 @@ public:
     int GetProgress() const;
     // kRetryPause unless a test or fuzz run shortens it.
     void SetRetryPause(std::chrono::milliseconds pause) { m_retryPause = pause; }
+    // From any thread: the next poll reads everything and takes the adjustment record afresh
+    // (after a write from a list, which may have changed what depends on it).
+    void RequestFullRead() { m_bFullReadRequested = true; }
+    // From any thread: a pause before a retry ends at once, so the worker can be stopped.
+    void StopWaiting() { m_bStopping = true; }
 
     CCommInterface* m_pComm = nullptr;  // not owned; set before the first command
     CCalibInfo m_calib;
@@ -58,10 +65,13 @@ private:
     void ReadCalibration();
     void ReadInputAdjustment(int channel);
     void ReadOutputAdjustment(int channel);
+    void PauseBeforeRetry();
 
     CDeviceType m_registry;
     std::unique_ptr<CParBase> m_pParameters;
     std::unique_ptr<CParBase> m_pRetired;
     std::atomic<const CParBase*> m_pTransferSet;  // what GetProgress reads from other threads
     std::chrono::milliseconds m_retryPause{kRetryPause};
+    std::atomic<bool> m_bFullReadRequested{false};
+    std::atomic<bool> m_bStopping{false};
 };

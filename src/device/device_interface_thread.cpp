@@ -9,6 +9,7 @@ CDeviceInterfaceThread::~CDeviceInterfaceThread()
     if (!m_thread.joinable())
         return;
     // A transfer that outlasted Stop still uses this object: wait for it rather than free it.
+    m_device.StopWaiting();
     PostCommand(COMMAND_QUIT);
     m_thread.join();
 }
@@ -35,6 +36,7 @@ bool CDeviceInterfaceThread::Stop(std::chrono::milliseconds wait)
 {
     if (!m_thread.joinable())
         return true;
+    m_device.StopWaiting();
     PostCommand(COMMAND_QUIT);
     std::unique_lock lock(m_endMutex);
     if (!m_endedSignal.wait_for(lock, wait, [this] { return m_bEnded; }))

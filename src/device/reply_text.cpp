@@ -40,6 +40,14 @@ std::vector<int> ScanNumbers(std::string_view text, std::size_t count)
     return numbers;
 }
 
+std::optional<int> WholeNumber(std::string_view text)
+{
+    const std::optional<int> number = ScanNumber(text);
+    if (!number || !WithoutLeadingSpace(text).empty())
+        return std::nullopt;
+    return number;
+}
+
 std::string_view WithoutLeadingSpace(std::string_view text)
 {
     while (!text.empty() && IsSpace(text.front()))

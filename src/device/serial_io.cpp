@@ -1,5 +1,7 @@
 #include "device/serial_io.h"
 
+#include "device/serial_adapters.h"
+
 #ifndef _WIN32
 #include "device/port_permission.h"
 #endif
@@ -14,6 +16,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How often a wait for the device looks whether it was interrupted.
+constexpr std::chrono::milliseconds kInterruptSlice{50};
 
 // What is left of the time until deadline, never negative.
 std::chrono::milliseconds Left(Clock::time_point deadline)
@@ -38,6 +43,14 @@ std::string ComPermissionMessage(const std::string& portName, const std::string&
     return FormatInserts(g_pResourceDatabase->GetMessageText(key), {portName, group});
 }
 
+std::string AdapterLatencyNote(const std::string& portName, const AdapterLatency& latency)
+{
+    if (!latency.timerMs || *latency.timerMs <= kGoodLatencyTimerMs)
+        return {};
+    return FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_ADAPTER_LATENCY"),
+                         {portName, std::to_string(*latency.timerMs)});
+}
+
 CSerialIO::CSerialIO(SerialLineFactory factory) : m_lineFactory(std::move(factory)) {}
 
 CSerialIO::~CSerialIO() { Close(); }
@@ -46,7 +59,11 @@ bool CSerialIO::IsOpen() const { return m_pLine && m_pLine->IsOpen(); }
 
 void CSerialIO::Open()
 {
-    m_strPortPath = m_settings.m_strPortName;
+    m_bInterrupt = false;
+    m_bAbandoned = false;
+    // A plain node of a USB adapter is opened by its stable link, so Reopen finds the adapter
+    // again after it was plugged back and renumbered.
+    m_strPortPath = StableNameOf(CSerialAdapterFolders::FromEnvironment().byId, m_settings.m_strPortName);
     Close();
     OpenPort(m_settings.m_strDisplayName);
 }
@@ -73,6 +90,8 @@ void CSerialIO::Reopen()
 
 void CSerialIO::Close()
 {
+    m_bInterrupt = false;
+    m_bAbandoned = false;
     if (m_pLine)
         m_pLine->Close();
 }
@@ -84,8 +103,15 @@ void CSerialIO::SetReadTimeout()
         ThrowMessage("IDS_MSG_CANNOT_COM_SETTING");
 }
 
+void CSerialIO::ThrowIfInterrupted()
+{
+    if (m_bAbandoned || m_bInterrupt.exchange(false))
+        ThrowMessage("IDS_MSG_COM_INTERRUPTED");
+}
+
 void CSerialIO::Write(std::string_view text)
 {
+    ThrowIfInterrupted();
     if (IsOpen())
         m_pLine->Write(text);
 }
@@ -100,7 +126,15 @@ std::optional<char> CSerialIO::ReadChar(std::chrono::milliseconds timeout)
     if (!IsOpen())
         return std::nullopt;
     try {
-        return m_pLine->ReadByte(timeout);
+        const auto deadline = Clock::now() + timeout;
+        for (;;) {
+            ThrowIfInterrupted();
+            const std::chrono::milliseconds left = Left(deadline);
+            if (left <= kInterruptSlice)
+                return m_pLine->ReadByte(left);
+            if (const std::optional<char> byte = m_pLine->ReadByte(kInterruptSlice))
+                return byte;
+        }
     } catch (const std::system_error&) {
         throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_COM_LINE_LOST"),
                                               {m_settings.m_strDisplayName.empty() ? m_strPortPath : m_settings.m_strDisplayName}));
@@ -137,6 +171,21 @@ void CSerialIO::DiscardLateReply()
     const auto deadline = Clock::now() + kDiscardTimeout;
     while (Left(deadline).count() > 0 && ReadChar(std::min(m_characterTimeout, Left(deadline)))) {
     }
+}
+
+AdapterLatency CSerialIO::Latency() const
+{
+    return IsOpen() ? m_pLine->Latency() : AdapterLatency{};
+}
+
+std::string CSerialIO::TakeLatencyNote()
+{
+    if (m_strNotedPort == m_strPortPath)
+        return {};
+    std::string note = AdapterLatencyNote(m_strPortPath, Latency());
+    if (!note.empty())
+        m_strNotedPort = m_strPortPath;
+    return note;
 }
 
 void CSerialIO::OpenPort(const std::string& messageName)

@@ -3,6 +3,7 @@
 #include "device/serial_line.h"
 #include "device/serial_settings.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -42,6 +43,14 @@ public:
     // The per-character time-out; 1 s unless a test shortens it.
     void SetCharacterTimeout(std::chrono::milliseconds timeout) { m_characterTimeout = timeout; }
 
+    // Makes the next write, or the wait for a reply in progress, give up at once with
+    // "IDS_MSG_COM_INTERRUPTED" (once): Disconnect and closing must not wait for a silent device.
+    // Safe from any thread; opening and closing the port forget it.
+    void Interrupt() { m_bInterrupt = true; }
+    // The same for every exchange until the port is opened or closed again: the port is
+    // being closed, and nothing may wait for the device any more.
+    void Abandon() { m_bAbandoned = true; }
+
     // Write failures are not reported: they show up as a missing reply.
     void Write(std::string_view text);
     // Nothing on a closed port or after timeout (the character time-out by default); throws
@@ -54,12 +63,19 @@ public:
     // Throws away what the device sent before the command about to be written.
     void DiscardInput();
 
+    // The adapter's latency as the open line found it.
+    AdapterLatency Latency() const;
+    // The advice on a slow adapter (AdapterLatencyNote) of the open port, the first time only for
+    // that port; "" otherwise.
+    std::string TakeLatencyNote();
+
 private:
     void OpenPort(const std::string& messageName);
     // Reads until the line stays quiet for the character time-out, at most kDiscardTimeout,
     // so that a late reply is not taken for the answer to the next command.
     void DiscardLateReply();
     void ApplyStoredSettings();
+    void ThrowIfInterrupted();
 
     SerialLineFactory m_lineFactory;
     std::unique_ptr<ISerialLine> m_pLine;
@@ -68,8 +84,17 @@ private:
     std::string m_strPortPath;
     SerialLineSettings m_lineSettings;
     CSerialSettings m_settings;
+    std::atomic<bool> m_bInterrupt{false};
+    std::atomic<bool> m_bAbandoned{false};
+    std::string m_strNotedPort;  // the port whose latency note was given
 };
 
 // The message for a port the user may not open: join group (GroupGrantingAccess), or, when
 // group is empty, ask the administrator.
 std::string ComPermissionMessage(const std::string& portName, const std::string& group);
+
+// Latency timers up to this leave an exchange within a few percent of its wire time.
+constexpr int kGoodLatencyTimerMs = 2;
+// The advice for an adapter whose latency timer stays above kGoodLatencyTimerMs (the udev rule that
+// sets it to 1 ms); "" for any other line.
+std::string AdapterLatencyNote(const std::string& portName, const AdapterLatency& latency);

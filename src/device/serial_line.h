@@ -19,6 +19,12 @@ struct SerialLineSettings {
     bool operator==(const SerialLineSettings&) const = default;
 };
 
+// How long the adapter behind an open line holds received bytes before passing them on.
+struct AdapterLatency {
+    bool bLowLatency = false;       // the driver took the low-latency request
+    std::optional<int> timerMs;     // the adapter's latency timer after the request, where it has one
+};
+
 // One serial connection carrying raw bytes. A std::string holds them
 // unchanged (byte b is the char with that value).
 class ISerialLine {
@@ -35,6 +41,8 @@ public:
     // The next received byte, or nothing when none arrives within timeout. Throws
     // std::system_error when the line is gone: hang-up, end of file or an I/O error.
     virtual std::optional<char> ReadByte(std::chrono::milliseconds timeout) = 0;
+    // As found when the line was opened; a line without an adapter has neither.
+    virtual AdapterLatency Latency() const { return {}; }
 };
 
 using SerialLineFactory = std::function<std::unique_ptr<ISerialLine>(const std::string& portName)>;

@@ -1,5 +1,7 @@
 #include "device/termios_serial_line.h"
 
+#include "device/serial_adapters.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -8,6 +10,9 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/serial.h>
+#endif
 
 #include <array>
 #include <optional>
@@ -103,7 +108,22 @@ std::error_code CTermiosSerialLine::Open(const std::string& portName)
         return error;
     }
     m_fd = fd;
+    m_latency.bLowLatency = RequestLowLatency();
+    m_latency.timerMs = ReadLatencyTimer(CSerialAdapterFolders::FromEnvironment().sysfs, portName);
     return {};
+}
+
+bool CTermiosSerialLine::RequestLowLatency() const
+{
+#ifdef __linux__
+    serial_struct serial{};
+    if (::ioctl(m_fd, TIOCGSERIAL, &serial) != 0)
+        return false;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    return ::ioctl(m_fd, TIOCSSERIAL, &serial) == 0;
+#else
+    return false;
+#endif
 }
 
 void CTermiosSerialLine::Close()
@@ -111,6 +131,7 @@ void CTermiosSerialLine::Close()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_latency = {};
 }
 
 bool CTermiosSerialLine::ApplyLineSettings(const SerialLineSettings& settings)

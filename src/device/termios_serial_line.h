@@ -18,9 +18,14 @@ public:
     bool ApplyLineSettings(const SerialLineSettings& settings) override;
     void Write(std::string_view bytes) override;
     std::optional<char> ReadByte(std::chrono::milliseconds timeout) override;
+    AdapterLatency Latency() const override { return m_latency; }
 
 private:
     bool SetModemLinesInactive();
+    // Asks the driver to pass received bytes on at once (an FTDI driver then sets its adapter's
+    // latency timer to 1 ms); drivers and pseudo-terminals without it refuse, which is harmless.
+    bool RequestLowLatency() const;
 
     int m_fd = -1;
+    AdapterLatency m_latency;
 };

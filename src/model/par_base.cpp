@@ -6,6 +6,8 @@
 #include "text/resource_database.h"
 #include "text/text_format.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view kSettingSection = "SETTING";
@@ -20,7 +22,7 @@ void OpenChoiceEditor(const CParBase& set, int id, CParEdit& edit, IParEditors& 
 {
     const std::vector<std::string> entries = ListEntryTexts(set, id);
     int selected = entries.empty() ? -1 : 0;
-    const std::string current = set.FormatValue(id, set.GetValue(id), true);
+    const std::string current = set.ShownValue(id);
     for (int i = 0; i < static_cast<int>(entries.size()); ++i)
         if (entries[static_cast<std::size_t>(i)] == current)
             selected = i;
@@ -92,10 +94,22 @@ CItemLoadFailure::CItemLoadFailure(int id, std::string message) : CPrivateExcept
 
 void CParBase::SaveToFile(const std::string& path) const
 {
+    if (!m_unreadableIds.empty()) {
+        const int id = m_unreadableIds.front();
+        throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_READ_FAILED_ITEM"),
+                                              {GetItemCaption(id), ItemKey(id)}));
+    }
     CIniFile ini;
     SaveToIni(ini);
     CheckReopens(ini);
     ini.Save(path);
+}
+
+std::string CParBase::FileText() const
+{
+    CIniFile ini;
+    SaveToIni(ini);
+    return ini.ToText();
 }
 
 void CParBase::CheckReopens(const CIniFile& ini) const
@@ -125,6 +139,27 @@ void CParBase::LoadFromFile(const std::string& path)
     // succeeds in the same way, so the set changes only as a whole.
     Clone()->LoadFromIni(ini);
     LoadFromIni(ini);
+}
+
+bool CParBase::IsUnreadable(int id) const
+{
+    return std::find(m_unreadableIds.begin(), m_unreadableIds.end(), id) != m_unreadableIds.end();
+}
+
+std::string CParBase::ShownValue(int id) const
+{
+    if (IsUnreadable(id))
+        return g_pResourceDatabase->GetParameterText("STATUS", "IDS_STATUS_UNKNOWN");
+    return FormatValue(id, GetValue(id), true);
+}
+
+void CParBase::NoteRead(int id, bool readable)
+{
+    const auto found = std::find(m_unreadableIds.begin(), m_unreadableIds.end(), id);
+    if (readable && found != m_unreadableIds.end())
+        m_unreadableIds.erase(found);
+    else if (!readable && found == m_unreadableIds.end())
+        m_unreadableIds.push_back(id);
 }
 
 int CParBase::GetLivePercent(int) const

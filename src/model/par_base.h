@@ -89,8 +89,11 @@ public:
     virtual void RunGroupCommand(void* pParent, int group, int index) = 0;
     virtual bool IsGroupCommandEnabled(int group, int index) const;
     // Builds the whole file in memory, then writes it once (atomically). A set whose file would
-    // not open again is refused, naming the item that would not load where one does; nothing is written.
+    // not open again, or that holds an unreadable item, is refused, naming the item that would
+    // not load where one does; nothing is written.
     virtual void SaveToFile(const std::string& path) const;
+    // The text SaveToFile writes: two sets with equal texts save equal files.
+    std::string FileText() const;
     // Reads the file once; on any failure the set is left unchanged.
     virtual void LoadFromFile(const std::string& path);
     virtual int GetStatus(int channel) const;
@@ -119,6 +122,17 @@ public:
     const std::string& ModelCode() const { return m_strModelCode; }
     const PAR_ITEM* Items() const { return m_pItems; }
 
+    // A poll reads on past a reply that cannot be read ("abc" for a list, an empty reply, a
+    // number beyond int): the item becomes unreadable until a later read of it succeeds, and
+    // shows as unknown. Otherwise (a transfer) such a reply fails the read, naming the item.
+    void SetMarkingUnreadable(bool marking) { m_bMarkUnreadable = marking; }
+    bool IsMarkingUnreadable() const { return m_bMarkUnreadable; }
+    // The unreadable items, in the order their replies failed.
+    const std::vector<int>& UnreadableItems() const { return m_unreadableIds; }
+    bool IsUnreadable(int id) const;
+    // The value as a list shows it (FormatValue with its unit), or the unknown mark.
+    std::string ShownValue(int id) const;
+
     static void SetTableDialogHook(ITableDialogHook* pHook);
     static ITableDialogHook* TableDialogHook();
 
@@ -146,11 +160,15 @@ protected:
     }
     // The kind of the id's table row, 0 for ids without a row.
     int RowKind(int id) const;
+    // Records the outcome of reading item id from the device.
+    void NoteRead(int id, bool readable);
 
     int m_nDeviceId = 0;
     std::array<int, 2> m_nStatus{};
     const PAR_ITEM* m_pItems;  // static, not owned
     bool m_bDeviceBound = false;
+    bool m_bMarkUnreadable = false;
+    std::vector<int> m_unreadableIds;
     std::string m_strModelCode;
 };
 

@@ -247,8 +247,14 @@ protected:
     void ReadSetting(CCommInterface& comm, const CItemRef& item, int id);
     // Runs a write of item id; a write the device refuses fails naming the item and its value.
     void WriteNamed(int id, const std::function<void()>& write) const;
-    // Runs a read of item id; a reply that cannot be read fails naming the item.
-    void ReadNamed(int id, const std::function<void()>& read) const;
+    // Runs a read of the items ids (one exchange may carry several); a reply that cannot be read
+    // fails naming the first, or, while marking unreadable items, marks them all (CParBase).
+    void ReadNamed(std::initializer_list<int> ids, const std::function<void()>& read);
+    void ReadNamed(int id, const std::function<void()>& read) { ReadNamed({id}, read); }
+    // "IDS_MSG_READ_FAILED_ITEM" naming the item.
+    std::string UnreadableMessage(int id) const;
+    // A write that would send an unreadable item's value (a guess) is refused, naming it.
+    void RefuseUnreadable(std::initializer_list<int> ids) const;
     void WritePart(CCommInterface& comm, int part);
     void ReadPart(CCommInterface& comm, int part);
     void WriteChannelPart(CCommInterface& comm, int group);

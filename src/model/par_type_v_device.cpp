@@ -82,9 +82,12 @@ void CParTypeV::SetOperatingMode(CCommInterface& comm, int mode)
 
 void CParTypeV::RunInOperatingMode(CCommInterface& comm, int mode, const std::function<void()>& sequence)
 {
+    // The return to normal operation is tried again when it fails itself, so an interruption
+    // that lands on it (Ctrl-C, closing the window) does not leave the device in the mode.
     try {
         SetOperatingMode(comm, mode);
         sequence();
+        SetOperatingMode(comm, OPERATING_MODE_NORMAL);
     } catch (...) {
         try {
             SetOperatingMode(comm, OPERATING_MODE_NORMAL);
@@ -93,7 +96,6 @@ void CParTypeV::RunInOperatingMode(CCommInterface& comm, int mode, const std::fu
         }
         throw;
     }
-    SetOperatingMode(comm, OPERATING_MODE_NORMAL);
 }
 
 // ---- Shared exchanges ----
@@ -105,7 +107,11 @@ void CParTypeV::WriteStoredText(CCommInterface& comm, int deviceItem, int id)
 
 void CParTypeV::ReadStoredText(CCommInterface& comm, int deviceItem, int id)
 {
-    SetValueText(id, comm.ReadItem(deviceItem), false);
+    const std::string reply = comm.ReadItem(deviceItem);
+    // Anything but a whole number would otherwise be taken as 0, a list's first entry.
+    if (!WholeNumber(reply))
+        throw CUnreadableReply();
+    SetValueText(id, reply, false);
 }
 
 void CParTypeV::WriteNumbers(CCommInterface& comm, int deviceItem, std::initializer_list<long long> numbers,
@@ -209,14 +215,18 @@ void CParTypeV::WriteSetting(CCommInterface& comm, const CItemRef& item, int id)
         WriteStoredText(comm, deviceItem, id);
         return;
     }
+    // A pair travels whole: the other half must be what the device last said, not a guess.
+    const int offset = id - item.nBase;
     switch (item.nBase) {
     case 1:
     case 2:
+        RefuseUnreadable({1 + offset, 2 + offset});
         WriteNumbers(comm, DEVICE_ITEM_INPUT_SCALES, {InputScaleToDevice(item.nChannel, m_nInputScale0[ch]),
                                                       InputScaleToDevice(item.nChannel, m_nInputScale100[ch])});
         break;
     case 3:
     case 4:
+        RefuseUnreadable({3 + offset, 4 + offset});
         WriteNumbers(comm, DEVICE_ITEM_DISPLAY_SCALES,
                      {1LL * m_nDisplayScale0[ch] * kDisplayScaleFactor, 1LL * m_nDisplayScale100[ch] * kDisplayScaleFactor});
         break;
@@ -225,9 +235,13 @@ void CParTypeV::WriteSetting(CCommInterface& comm, const CItemRef& item, int id)
         comm.StoreSelected(UserUnitToDevice(GetValueText(id)));
         break;
     case 1001:
-    case 1002: WriteNumbers(comm, DEVICE_ITEM_OUTPUT_SCALES, {m_nOutputScale0[ch], m_nOutputScale100[ch]}); break;
+    case 1002:
+        RefuseUnreadable({1001 + offset, 1002 + offset});
+        WriteNumbers(comm, DEVICE_ITEM_OUTPUT_SCALES, {m_nOutputScale0[ch], m_nOutputScale100[ch]});
+        break;
     case 10000:
     case 10001:
+        RefuseUnreadable({10000 + offset, 10001 + offset});
         WriteNumbers(comm, DEVICE_ITEM_INPUT_ADJUST, {m_nInputZero[ch], m_nInputZeroAux[ch]}, "ZZ");
         comm.StoreSelected(NumberArgument("S", {m_nInputSpan[ch]}));
         break;
@@ -286,12 +300,31 @@ void CParTypeV::WriteNamed(int id, const std::function<void()>& write) const
     });
 }
 
-void CParTypeV::ReadNamed(int id, const std::function<void()>& read) const
+void CParTypeV::ReadNamed(std::initializer_list<int> ids, const std::function<void()>& read)
 {
-    RethrowingAs<CUnreadableReply>(read, [&] {
-        return FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_READ_FAILED_ITEM"),
-                             {GetItemCaption(id), ItemKey(id)});
-    });
+    bool readable = true;
+    try {
+        read();
+    } catch (const CUnreadableReply&) {
+        if (!IsMarkingUnreadable())
+            throw CPrivateException(UnreadableMessage(*ids.begin()));
+        readable = false;
+    }
+    for (const int id : ids)
+        NoteRead(id, readable);
+}
+
+std::string CParTypeV::UnreadableMessage(int id) const
+{
+    return FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_READ_FAILED_ITEM"),
+                         {GetItemCaption(id), ItemKey(id)});
+}
+
+void CParTypeV::RefuseUnreadable(std::initializer_list<int> ids) const
+{
+    for (const int id : ids)
+        if (IsUnreadable(id))
+            throw CPrivateException(UnreadableMessage(id));
 }
 
 // ---- Whole parts ----
@@ -475,16 +508,20 @@ void CParTypeV::ReadSettingsInformation(CCommInterface& comm, int channel)
     const std::size_t ch = Index(channel);
     const int offset = channel * 50;
     if (FindRow(0) >= 0)
-        ReadStoredText(comm, DEVICE_ITEM_INPUT_TYPE, offset);
+        ReadNamed(offset, [&] { ReadStoredText(comm, DEVICE_ITEM_INPUT_TYPE, offset); });
     if (FindRow(1) >= 0) {
-        const std::vector<int> inputScales = ReadNumbers(comm, DEVICE_ITEM_INPUT_SCALES, 2);
-        StoreInputScale(inputScales, channel, 0);
-        StoreInputScale(inputScales, channel, 1);
+        ReadNamed({1 + offset, 2 + offset}, [&] {
+            const std::vector<int> inputScales = ReadNumbers(comm, DEVICE_ITEM_INPUT_SCALES, 2);
+            StoreInputScale(inputScales, channel, 0);
+            StoreInputScale(inputScales, channel, 1);
+        });
     }
-    ReadStoredText(comm, DEVICE_ITEM_OUTPUT_TYPE, 1000 + offset);
-    const std::vector<int> outputScales = ReadNumbers(comm, DEVICE_ITEM_OUTPUT_SCALES, 2);
-    StoreNumber(outputScales, 0, m_nOutputScale0[ch]);
-    StoreNumber(outputScales, 1, m_nOutputScale100[ch]);
+    ReadNamed(1000 + offset, [&] { ReadStoredText(comm, DEVICE_ITEM_OUTPUT_TYPE, 1000 + offset); });
+    ReadNamed({1001 + offset, 1002 + offset}, [&] {
+        const std::vector<int> outputScales = ReadNumbers(comm, DEVICE_ITEM_OUTPUT_SCALES, 2);
+        StoreNumber(outputScales, 0, m_nOutputScale0[ch]);
+        StoreNumber(outputScales, 1, m_nOutputScale100[ch]);
+    });
 }
 
 void CParTypeV::ReadModelTexts(CCommInterface& comm)

@@ -63,7 +63,8 @@ private:
 class Link::Impl {
 public:
     explicit Impl(SimOptions options)
-        : m_device(ModelFor(options.modelCode), options.modelCode), m_log(options.log)
+        : m_device(ModelFor(options.modelCode), options.modelCode), m_log(options.log),
+          m_adapterTick(options.adapterLatencyMs)
     {
         ApplyFaults(options.faults);
     }
@@ -121,6 +122,7 @@ public:
     Faults m_faults;
     ExchangeLog m_log;
     std::size_t m_nCommands = 0;
+    std::chrono::milliseconds m_adapterTick;
 
 private:
     void ApplyFaults(const Faults& faults)
@@ -161,13 +163,26 @@ private:
             if (!m_out.empty())
                 due = std::max(due, m_out.back().second);
         }
+        due += std::chrono::milliseconds(m_faults.replyDelayMs);
         for (char c : bytes) {
             if (m_faults.realTiming)
                 due += kByteTime;
-            m_out.emplace_back(c, due);
+            due += std::chrono::milliseconds(m_faults.byteGapMs);
+            m_out.emplace_back(c, AdapterTick(due));
         }
     }
 
+    // The adapter passes a byte on at the first tick of its timer at or after the byte's arrival.
+    Clock::time_point AdapterTick(Clock::time_point arrival) const
+    {
+        const auto tick = std::chrono::duration_cast<Clock::duration>(m_adapterTick).count();
+        if (tick <= 0)
+            return arrival;
+        const auto since = (arrival - m_epoch).count();
+        return m_epoch + Clock::duration((since + tick - 1) / tick * tick);
+    }
+
+    const Clock::time_point m_epoch = Clock::now();  // the adapter timer's first tick
     mutable std::mutex m_mutex;
     std::condition_variable m_ready;
     std::string m_line;
@@ -212,6 +227,19 @@ void Link::SetBurnout(int channel, bool broken)
 std::size_t Link::CommandCount() const
 {
     return m_pImpl->Locked([&] { return m_pImpl->m_nCommands; });
+}
+
+void Link::RequestLowLatency()
+{
+    m_pImpl->Locked([&] {
+        if (m_pImpl->m_adapterTick.count() > 0)
+            m_pImpl->m_adapterTick = std::chrono::milliseconds(1);
+    });
+}
+
+int Link::AdapterLatencyMs() const
+{
+    return m_pImpl->Locked([&] { return static_cast<int>(m_pImpl->m_adapterTick.count()); });
 }
 
 std::string Link::ModelCode() const

@@ -18,12 +18,17 @@ struct Faults {
     bool realTiming = false;  // deliver bytes at the pace of a 38400-baud line, 10 bits per byte
     int corruptItem = -1;     // reads of this item report a value other than the stored one
     bool writeLock = false;   // status bit 17; every write is refused
+    int replyDelayMs = 0;     // a late device: each reply starts this long after its command
+    int byteGapMs = 0;        // a dripping device: each reply byte this long after the one before
 };
 
 struct SimOptions {
     std::string modelCode = "Z9RXV";  // a code IsKnownModel does not know emulates Z9RXV but reports that code
     Faults faults;
     std::ostream* log = nullptr;      // optional: one line per exchange with a millisecond time stamp
+    // A USB adapter between host and device: replies reach the host at the next tick of its
+    // latency timer of this many milliseconds; 0 for a direct line.
+    int adapterLatencyMs = 0;
 };
 
 // One command line and what the device did with it.
@@ -49,6 +54,10 @@ public:
     void SetInputSignal(int channel, double percent);  // channel 0 or 1; percent of the input range
     void SetBurnout(int channel, bool broken);         // sensor or wire broken on that channel
     std::size_t CommandCount() const;
+    // The host's low-latency request: the adapter's timer ticks every millisecond from now on,
+    // as an FTDI driver sets it. Nothing changes without an adapter.
+    void RequestLowLatency();
+    int AdapterLatencyMs() const;  // the timer's tick now; 0 without an adapter
 
     // Inspection for tests; channel 0 or 1, item numbers as on the wire.
     std::string ModelCode() const;               // the code reported by identification

@@ -70,6 +70,9 @@ void AddSimulatorOptions(CLI::App& app, SimulatorArguments& args)
     app.add_flag("--garbage", faults.garbage, "send garbage instead of replies");
     app.add_option("--stop-after", faults.stopAfter, "stop replying after this many commands");
     app.add_flag("--real-timing", faults.realTiming, "pace bytes like a 38400-baud line");
+    app.add_option("--adapter-latency", args.options.adapterLatencyMs,
+                   "deliver replies at the ticks of a USB adapter's latency timer of this many ms")
+        ->check(CLI::Range(0, 255));
     app.add_option("--corrupt-item", faults.corruptItem, "report another value than the stored one for this item");
     app.add_flag("--write-lock", faults.writeLock, "set the write-lock status bit and refuse writes");
 }

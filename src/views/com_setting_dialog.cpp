@@ -2,6 +2,8 @@
 
 #include "device/default_port.h"
 #include "platform/user_settings.h"
+#include "text/resource_database.h"
+#include "text/text_format.h"
 #include "views/ctrl_id.h"
 #include "views/dialog_units.h"
 #include "views/gui_texts.h"
@@ -11,13 +13,17 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
 
 namespace {
 enum { IDC_PORT_LABEL = 1087, IDC_PORT_COMBO = 1057 };
 }
 
 CComSettingDialog::CComSettingDialog(IUserSettings& store, QWidget* parent)
-    : QDialog(parent), m_store(store), m_pPortCombo(new QComboBox(this))
+    : QDialog(parent), m_store(store), m_ports(std::vector<CSystemPort>{}), m_pPortCombo(new QComboBox(this)),
+      m_pWatch(new QTimer(this)), m_folders(CSerialAdapterFolders::FromEnvironment())
 {
     auto* label = new QLabel(QStringLiteral("COM Port"), this);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -30,6 +36,7 @@ CComSettingDialog::CComSettingDialog(IUserSettings& store, QWidget* parent)
     ok->setDefault(true);
     m_pPortCombo->setMinimumWidth(DialogUnitsX(this, 190));
     m_pPortCombo->setMaxVisibleItems(12);
+    m_pPortCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(label, 0, 0);
@@ -46,11 +53,49 @@ CComSettingDialog::CComSettingDialog(IUserSettings& store, QWidget* parent)
     m_pPortCombo->setAccessibleName(label->text().remove(QLatin1Char('&')));
 
     m_settings.LoadFromRegistry(store);
-    m_settings.m_strPortName = StoredOrDefaultPortName(store);
-    for (int k = 0; k < m_ports.GetCount(); ++k)
-        m_pPortCombo->addItem(ToQString(m_ports.GetDisplayName(k)), ToQString(m_ports.GetPathName(k)));
+    m_strStoredDisplayName = m_settings.m_strDisplayName;
+    m_strStamp = AdapterListStamp(m_folders);
+    std::vector<CSystemPort> ports = EnumerateSystemPorts();
+    m_settings.m_strPortName = StoredOrDefaultPortName(store, CComPortList(ports));
+    ShowPorts(std::move(ports));
+
+    connect(m_pWatch, &QTimer::timeout, this, &CComSettingDialog::WatchAdapters);
+    m_pWatch->start(kWatchIntervalMs);
+}
+
+CComSettingDialog::~CComSettingDialog() = default;
+
+void CComSettingDialog::ShowPorts(std::vector<CSystemPort> ports)
+{
+    const std::string selected = m_pPortCombo->currentData().toString().toStdString();
+    m_ports = CComPortList(std::move(ports));
+    m_ports.KeepPort(m_settings.m_strPortName, m_strStoredDisplayName);
+    const QSignalBlocker quiet(m_pPortCombo);
+    m_pPortCombo->clear();
+    for (const CComPortEntry& entry : m_ports.Entries()) {
+        const std::string text = entry.bUndiscovered
+            ? FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_COM_STORED_PORT"), {entry.strDisplayName})
+            : entry.strDisplayName;
+        m_pPortCombo->addItem(ToQString(text), ToQString(entry.strPathName));
+    }
     if (m_ports.GetCount() > 0)
-        m_pPortCombo->setCurrentIndex(m_ports.IndexOf(m_settings.m_strPortName));
+        m_pPortCombo->setCurrentIndex(m_ports.IndexOf(!selected.empty() && m_ports.Lists(selected) ? selected
+                                                                                                  : m_settings.m_strPortName));
+}
+
+void CComSettingDialog::WatchAdapters()
+{
+    if (m_enumerating.valid()) {
+        if (m_enumerating.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            ShowPorts(m_enumerating.get());
+        return;
+    }
+    std::string stamp = AdapterListStamp(m_folders);
+    if (stamp == m_strStamp)
+        return;
+    m_strStamp = std::move(stamp);
+    // Port enumeration may open on-board ports to see whether a UART is there: off this thread.
+    m_enumerating = std::async(std::launch::async, EnumerateSystemPorts);
 }
 
 void CComSettingDialog::accept()

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -42,14 +43,19 @@ CCompareDialog::CCompareDialog(const CParBase& device, const CParBase& file, QWi
     layout->addLayout(bottom);
     ApplyGuiTexts(DialogId, this);
     m_pList->setAccessibleName(windowTitle());
-    resize(DialogUnits(this, 390, 294));
 
-    const std::vector<CCompareRow> rows = CompareSets(device, file);
-    m_pList->Fill(rows);
-    const auto first = std::find_if(rows.begin(), rows.end(), [](const CCompareRow& r) { return r.bDiffers; });
-    if (first != rows.end())
-        m_nFirstDifference = static_cast<int>(first - rows.begin());
+    std::vector<CCompareRow> rows = CompareSets(device, file);
     m_pMessage->setText(ToQString(CompareSummary(rows)));
+    m_pList->Fill(std::move(rows));
+    m_nFirstDifference = m_pList->FirstDifferingRow();
+    // Wide enough for every column's longest text, as far as the screen allows; resizable.
+    setSizeGripEnabled(true);
+    const QMargins margins = layout->contentsMargins();
+    QSize size = DialogUnits(this, 390, 294);
+    size.setWidth(std::max(size.width(), m_pList->FullWidth() + margins.left() + margins.right()));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize());
+    resize(size);
 
     connect(m_pDifferencesOnly, &QCheckBox::toggled, this, [this](bool only) {
         m_pList->ShowDifferencesOnly(only);
@@ -71,11 +77,12 @@ void CCompareDialog::showEvent(QShowEvent* event)
 
 void CCompareDialog::ScrollToFirstDifference()
 {
-    if (m_nFirstDifference < 0)
-        return;
     // From the bottom up, so the first difference ends at the top with the rest below it.
+    const int first = m_pList->FirstDifferingRow();
+    if (first < 0)
+        return;
     m_pList->scrollToBottom();
-    m_pList->scrollTo(m_pList->model()->index(m_nFirstDifference, 0));
+    m_pList->scrollTo(m_pList->model()->index(first, 0));
 }
 
 void CCompareDialog::CopyVisibleRows()

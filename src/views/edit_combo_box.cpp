@@ -8,7 +8,7 @@
 #include <QFocusEvent>
 
 CEditComboBox::CEditComboBox(QAbstractScrollArea& list, int controlId)
-    : QComboBox(list.viewport()), CInPlaceEditor(*this, list)
+    : QComboBox(EditorHost(list)), CInPlaceEditor(*this, list)
 {
     SetCtrlId(this, controlId);
     setFont(list.font());

@@ -14,10 +14,10 @@ class CEditComboBox : public QComboBox, public CInPlaceEditor {
 public:
     enum { ControlId = 10001 };
 
-    // Created hidden on the list's viewport.
+    // Created hidden beside the list (EditorHost).
     CEditComboBox(QAbstractScrollArea& list, int controlId = ControlId);
 
-    // Lays the editor over cell (viewport coordinates) with entries, selects entry selected
+    // Lays the editor over cell (its parent's coordinates) with entries, selects entry selected
     // (-1 for none), gives it the focus and drops its list down.
     void Open(const QRect& cell, const QStringList& entries, int selected);
 

@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-CEditText::CEditText(QAbstractScrollArea& list) : QLineEdit(list.viewport()), CInPlaceEditor(*this, list)
+CEditText::CEditText(QAbstractScrollArea& list) : QLineEdit(EditorHost(list)), CInPlaceEditor(*this, list)
 {
     SetCtrlId(this, ControlId);
     setFont(list.font());
@@ -40,6 +40,9 @@ void CEditText::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter: Commit(CParEdit::MoveStay); break;
     case Qt::Key_Down: Commit(CParEdit::MoveNext); break;
     case Qt::Key_Up: Commit(CParEdit::MovePrevious); break;
+    // Left to the list, these would scroll it and so throw the entry away.
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: break;
     default: QLineEdit::keyPressEvent(event); return;
     }
     event->accept();

@@ -8,16 +8,17 @@ class QAbstractScrollArea;
 class QRect;
 
 // The in-place text editor (control 10000). Enter commits and stays; Down and Up commit and ask
-// the list to go on to the next or previous row; losing the focus discards the entry.
+// the list to go on to the next or previous row; Page Up and Page Down do nothing; losing the
+// focus discards the entry.
 class CEditText : public QLineEdit, public CInPlaceEditor {
     Q_OBJECT
 public:
     enum { ControlId = 10000 };
 
-    // Created hidden on the list's viewport.
+    // Created hidden beside the list (EditorHost).
     explicit CEditText(QAbstractScrollArea& list);
 
-    // Lays the editor exactly over cell (viewport coordinates) with text, all of it selected and
+    // Lays the editor exactly over cell (its parent's coordinates) with text, all of it selected and
     // focused; a firstChar other than 0 is then typed into it.
     void Open(const QRect& cell, const QString& text, char32_t firstChar);
     int MoveCode() const { return m_nMoveCode; }

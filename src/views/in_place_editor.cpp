@@ -1,7 +1,13 @@
 #include "views/in_place_editor.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QWidget>
+
+QWidget* EditorHost(QAbstractScrollArea& list)
+{
+    return list.parentWidget() != nullptr ? list.parentWidget() : list.viewport();
+}
 
 namespace {
 

@@ -4,7 +4,13 @@
 
 #include <Qt>
 
+class QAbstractScrollArea;
 class QWidget;
+
+// The parent of a list's in-place editors: the list's own parent, so that each editor is a
+// control of the page beside the list. Assistive tools list a view's cells, never the widgets
+// on its viewport; there the editors would be out of their reach.
+QWidget* EditorHost(QAbstractScrollArea& list);
 
 // The finishing rules the in-place editors of a parameter list share. An editor reports to its
 // observers (the list's edit object) once per finish, with or without a committed result.

@@ -38,7 +38,7 @@ void CInputSettingPage::ShowGroup(CParBase* pSet, int group)
         LayOut();
         List().HideEditors();
     }
-    m_pButton->setEnabled(pSet->IsGroupCommandEnabled(group, 0));
+    UpdateButton();
     List().SetParameterSet(pSet);
     List().SetGroup(group);
     List().Refresh();
@@ -47,8 +47,19 @@ void CInputSettingPage::ShowGroup(CParBase* pSet, int group)
 
 void CInputSettingPage::Update(CObservable* source)
 {
-    if (source == static_cast<CObservable*>(&List()) && !m_pButton->isHidden() && m_pSet != nullptr)
-        m_pButton->setEnabled(m_pSet->IsGroupCommandEnabled(m_nGroup, 0));
+    if (source == static_cast<CObservable*>(&List()))
+        UpdateButton();
+}
+
+void CInputSettingPage::SetCommandAllowed(bool allowed)
+{
+    m_bCommandAllowed = allowed;
+    UpdateButton();
+}
+
+void CInputSettingPage::UpdateButton()
+{
+    m_pButton->setEnabled(m_bCommandAllowed && m_pSet != nullptr && m_pSet->IsGroupCommandEnabled(m_nGroup, 0));
 }
 
 QSize CInputSettingPage::sizeHint() const

@@ -25,6 +25,9 @@ public:
 
     // After every edit applied in the list: the button's enabled state follows the set.
     void Update(CObservable* source) override;
+    // While a transfer runs the command stays off: an upload that finishes replaces the set
+    // under its modal dialog.
+    void SetCommandAllowed(bool allowed);
     QSize sizeHint() const override;
 
 protected:
@@ -32,9 +35,11 @@ protected:
 
 private:
     void LayOut();
+    void UpdateButton();
     void RunGroupCommand();
 
     CParBase* m_pSet = nullptr;
     int m_nGroup = 0;
+    bool m_bCommandAllowed = true;
     QPushButton* m_pButton;  // owned by this page
 };

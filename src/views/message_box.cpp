@@ -2,6 +2,8 @@
 
 #include "views/qt_text.h"
 
+#include <QWidget>
+
 namespace {
 
 MessageBoxHook& Hook()
@@ -33,13 +35,37 @@ int ShowMessage(QWidget* parent, const std::string& text, MessageIcon icon, QMes
 {
     if (Hook())
         return Hook()(text, icon);
-    QMessageBox box(ToQtIcon(icon), QStringLiteral("Z9RCFG"), ToQString(text), buttons, parent);
+    QMessageBox box(ToQtIcon(icon), QStringLiteral("Z9RCFG"), ToQString(text), buttons,
+                    parent != nullptr ? parent->window() : nullptr);
     return box.exec();
+}
+
+void ShowNote(QWidget* parent, const std::string& text)
+{
+    if (Hook()) {
+        Hook()(text, MessageIcon::Information);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Z9RCFG"), ToQString(text), QMessageBox::Ok,
+                                parent != nullptr ? parent->window() : nullptr);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->show();
 }
 
 void ShowException(QWidget* parent, const std::exception& error)
 {
     ShowMessage(parent, error.what(), MessageIcon::Error);
+}
+
+void ShowError(QWidget* parent, const std::exception_ptr& error, MessageIcon icon)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        ShowMessage(parent, e.what(), icon);
+    }
 }
 
 void SetMessageBoxHook(MessageBoxHook hook)

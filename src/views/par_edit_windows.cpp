@@ -5,15 +5,20 @@
 #include "views/edit_text.h"
 #include "views/qt_text.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QRect>
 
+#include <algorithm>
+
 namespace {
 
-QRect ToQRect(const CRect& r)
+// A cell of the list's viewport in the coordinates of the editors' parent.
+QRect EditorRect(const QAbstractScrollArea& list, const QWidget& editor, const CRect& r)
 {
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    const QRect cell(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    return cell.translated(list.viewport()->mapTo(editor.parentWidget(), QPoint(0, 0)));
 }
 
 }  // namespace
@@ -25,14 +30,17 @@ CParEditWindows::CParEditWindows()
 
 CParEditWindows::~CParEditWindows()
 {
-    if (m_pList == nullptr)
-        return;
-    m_pText->Detach(this);
-    m_pChoice->Detach(this);
-    m_pBitmapChoice->Detach(this);
-    delete m_pText;
-    delete m_pChoice;
-    delete m_pBitmapChoice;
+    // The list's parent owns the editors too: whichever of the two goes first, no editor is
+    // left reporting to this object.
+    auto drop = [this](auto& editor) {
+        if (editor) {
+            editor->Detach(this);
+            delete editor.data();
+        }
+    };
+    drop(m_pText);
+    drop(m_pChoice);
+    drop(m_pBitmapChoice);
 }
 
 void CParEditWindows::CreateEditors(QAbstractScrollArea& list)
@@ -51,7 +59,12 @@ void CParEditWindows::HideEditors()
     if (m_pList == nullptr)
         return;
     m_bOpen = false;
-    const bool hadFocus = IsEditing() && m_pList->viewport()->isAncestorOf(QApplication::focusWidget());
+    const QWidget* focus = QApplication::focusWidget();
+    const std::array<QWidget*, 3> editors = Editors();
+    const bool hadFocus = IsEditing() && focus != nullptr &&
+                          std::any_of(editors.begin(), editors.end(), [focus](const QWidget* editor) {
+                              return editor == focus || editor->isAncestorOf(focus);
+                          });
     m_pChoice->hidePopup();
     m_pBitmapChoice->hidePopup();
     // Hidden editors ignore their focus loss, so nothing is reported.
@@ -69,15 +82,25 @@ bool CParEditWindows::IsEditing() const
 
 void CParEditWindows::SetItemName(const QString& name)
 {
-    m_pText->setAccessibleName(name);
-    m_pChoice->setAccessibleName(name);
+    for (QWidget* editor : Editors())
+        editor->setAccessibleName(name);
+    // On Linux a drop-down's accessible name is its current entry; its description carries the item.
+    for (CEditComboBox* choice : std::initializer_list<CEditComboBox*>{m_pChoice, m_pBitmapChoice}) {
+        choice->setAccessibleDescription(name);
+        choice->view()->setAccessibleName(name);
+    }
+}
+
+std::array<QWidget*, 3> CParEditWindows::Editors() const
+{
+    return {m_pText, m_pChoice, m_pBitmapChoice};
 }
 
 void CParEditWindows::OpenTextEditor(const CRect& cell, const std::string& text, char32_t firstChar)
 {
     m_pChoice->hide();
     m_bOpen = true;
-    m_pText->Open(ToQRect(cell), ToQString(text), firstChar);
+    m_pText->Open(EditorRect(*m_pList, *m_pText, cell), ToQString(text), firstChar);
 }
 
 void CParEditWindows::OpenChoiceEditor(const CRect& cell, const std::vector<std::string>& entries, int selected)
@@ -87,7 +110,7 @@ void CParEditWindows::OpenChoiceEditor(const CRect& cell, const std::vector<std:
     for (const std::string& entry : entries)
         texts.append(ToQString(entry));
     m_bOpen = true;
-    m_pChoice->Open(ToQRect(cell), texts, selected);
+    m_pChoice->Open(EditorRect(*m_pList, *m_pChoice, cell), texts, selected);
 }
 
 void CParEditWindows::Update(CObservable* source)

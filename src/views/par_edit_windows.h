@@ -2,13 +2,16 @@
 
 #include "device/observer.h"
 #include "model/par_edit.h"
+#include "views/edit_bitmap_combo_box.h"
+#include "views/edit_text.h"
 
+#include <QPointer>
 #include <QString>
 
-class CEditBitmapComboBox;
-class CEditComboBox;
-class CEditText;
+#include <array>
+
 class QAbstractScrollArea;
+class QWidget;
 
 // The edit object of one parameter list: the result carrier that the parameter set reads
 // (ApplyEdit), the three in-place editors it opens through (BeginEdit), and the observer that
@@ -20,12 +23,12 @@ public:
     CParEditWindows(const CParEditWindows&) = delete;
     CParEditWindows& operator=(const CParEditWindows&) = delete;
 
-    // Creates the three editors, hidden, on the list's viewport with the list's font.
+    // Creates the three editors, hidden, beside the list with the list's font.
     void CreateEditors(QAbstractScrollArea& list);
     // Hides every editor without a result; the focus goes back to the list if an editor had it.
     void HideEditors();
     bool IsEditing() const;
-    // Names the editors for assistive tools after the item being edited.
+    // Names the editors and the drop-downs' lists for assistive tools after the item being edited.
     void SetItemName(const QString& name);
 
     void OpenTextEditor(const CRect& cell, const std::string& text, char32_t firstChar) override;
@@ -36,10 +39,12 @@ public:
     CEditComboBox* ChoiceEditor() const { return m_pChoice; }
 
 private:
-    // Children of the list's viewport, deleted here first so that no editor reports to a dead object.
-    CEditComboBox* m_pChoice = nullptr;
-    CEditBitmapComboBox* m_pBitmapChoice = nullptr;
-    CEditText* m_pText = nullptr;
+    std::array<QWidget*, 3> Editors() const;
+
+    // Children of the list's parent, deleted here unless the parent went first.
+    QPointer<CEditComboBox> m_pChoice;
+    QPointer<CEditBitmapComboBox> m_pBitmapChoice;
+    QPointer<CEditText> m_pText;
     QAbstractScrollArea* m_pList = nullptr;
     // Set while an entry is open: each opening yields at most one result, and an editor
     // closed from outside yields none.

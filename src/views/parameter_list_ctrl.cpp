@@ -1,6 +1,7 @@
 #include "views/parameter_list_ctrl.h"
 
 #include "device/comm_interface.h"
+#include "views/device_jobs.h"
 #include "model/par_base.h"
 #include "model/par_compare.h"
 #include "views/message_box.h"
@@ -94,7 +95,7 @@ void CParameterListCtrl::RefreshRow(int row, int id)
     if (item(row, 0)->data(Qt::UserRole) != id)
         item(row, 0)->setData(Qt::UserRole, id);
     SetCellText(row, CaptionColumn, ToQString(m_pSet->GetItemCaption(id)));
-    SetCellText(row, ValueColumn, ToQString(m_pSet->FormatValue(id, m_pSet->GetValue(id), true)));
+    SetCellText(row, ValueColumn, ToQString(m_pSet->ShownValue(id)));
     m_kinds[static_cast<std::size_t>(row)] = m_pSet->GetEditKind(id);
     PaintRow(row);
 }
@@ -132,9 +133,29 @@ void CParameterListCtrl::OpenEditor(int row, char32_t firstChar)
     m_edit.SetItemName(item(row, CaptionColumn)->text());
     // A worker may be filling a device-side set; opening reads the item's value.
     std::unique_lock<std::recursive_mutex> lock;
-    if (m_pDevice != nullptr)
-        lock = m_pDevice->Lock();
+    if (m_pDevice != nullptr) {
+        lock = m_pDevice->TryLock();
+        if (!lock.owns_lock()) {
+            m_pendingOpen = PendingOpen{row, firstChar};
+            if (!m_pPendingWait)
+                m_pPendingWait = std::make_unique<CWaitCursor>();
+            return;
+        }
+    }
+    m_pendingOpen.reset();
+    m_pPendingWait.reset();
     m_pSet->BeginEdit(m_nCurrentItem, m_edit, firstChar);
+}
+
+void CParameterListCtrl::OpenPendingEditor()
+{
+    if (!m_pendingOpen)
+        return;
+    const PendingOpen pending = *m_pendingOpen;
+    m_pendingOpen.reset();
+    m_pPendingWait.reset();
+    if (isVisible() && pending.row < rowCount())
+        RunGuarded(this, [&] { OpenEditor(pending.row, pending.firstChar); });
 }
 
 void CParameterListCtrl::FitHeight()
@@ -171,25 +192,49 @@ void CParameterListCtrl::Update(CObservable* source)
 
 void CParameterListCtrl::ApplyResult()
 {
-    std::string rejection;
-    {
-        std::optional<CWaitCursor> wait;
-        std::unique_lock<std::recursive_mutex> lock;
-        if (m_pDevice != nullptr) {
-            wait.emplace();
-            lock = m_pDevice->Lock();
-        }
-        try {
-            m_pSet->ApplyEdit(m_nCurrentItem, m_edit);
-            if (m_pDevice != nullptr)
-                m_pSet->WriteItemToDevice(*m_pDevice, m_nCurrentItem, true);
-        } catch (const std::exception& e) {
-            rejection = e.what();
-        }
-        // Shows what the set holds now: the new value, or the old one after a rejection.
-        Refresh();
+    if (m_pDevice != nullptr) {
+        ApplyResultOnDevice();
+        return;
     }
-    // Shown once the protocol lock is free, so an open message never stalls the polling.
+    std::string rejection;
+    try {
+        m_pSet->ApplyEdit(m_nCurrentItem, m_edit);
+    } catch (const std::exception& e) {
+        rejection = e.what();
+    }
+    AfterApply(rejection);
+}
+
+void CParameterListCtrl::ApplyResultOnDevice()
+{
+    CParEdit result;
+    result.Result = m_edit.Result;
+    result.ChoiceIndex = m_edit.ChoiceIndex;
+    result.Text = m_edit.Text;
+    auto rejection = std::make_shared<std::string>();
+    m_pDevice->Run(
+        this,
+        [set = m_pSet, item = m_nCurrentItem, result, rejection](CCommInterface& comm) {
+            try {
+                set->ApplyEdit(item, result);
+                set->WriteItemToDevice(comm, item, true);
+            } catch (const std::exception& e) {
+                *rejection = e.what();
+            }
+        },
+        [this, rejection](std::exception_ptr) { AfterApply(*rejection); });
+}
+
+void CParameterListCtrl::AfterApply(const std::string& rejection)
+{
+    // Shows what the set holds now: the new value, or the old one after a rejection. A worker
+    // reading the device's set now refreshes the list itself when it is done.
+    std::unique_lock<std::recursive_mutex> lock;
+    if (m_pDevice != nullptr)
+        lock = m_pDevice->TryLock();
+    if (m_pDevice == nullptr || lock.owns_lock())
+        Refresh();
+    lock = {};
     if (!rejection.empty())
         ShowMessage(this, rejection, MessageIcon::None);
     NotifyObservers();

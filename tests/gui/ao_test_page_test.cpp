@@ -6,6 +6,7 @@
 #include "text/resource_database.h"
 #include "views/ctrl_id.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,11 +45,15 @@ class AOTestPageTest : public QObject {
 private:
     void Open()
     {
-        m_on.Open("Z9RXV", [](CPolledSim& sim) { return std::make_unique<CAOTestPage>(sim.Comm()); });
+        m_on.Open("Z9RXV", [](CPolledSim& sim) { return std::make_unique<CAOTestPage>(sim.Jobs()); });
     }
 
     // A poll; the page reads the device's parameter set while the notification is handled.
-    void PollAndRefresh() { m_on.Get().UpdateFromParameters(m_on.Sim().Poll(kLoopTestTab).Parameters()); }
+    void PollAndRefresh()
+    {
+        m_on.Get().UpdateFromParameters(m_on.Sim().Poll(kLoopTestTab).Parameters());
+        m_on.Sim().Settle();
+    }
 
     void Enter(HostState state)
     {
@@ -67,7 +72,7 @@ private:
 
     void Fix()
     {
-        Button(kFixed)->click();
+        Click(kFixed);
         QCOMPARE(m_on.Sim().Link().Mode(), 2);
         PollAndRefresh();
         QVERIFY(Shown(kValue));
@@ -77,7 +82,7 @@ private:
     void SetValue(const QString& text)
     {
         Value()->setText(text);
-        Button(kSet)->click();
+        Click(kSet);
     }
 
     std::vector<std::string> LoopWrites(int channel = 1)
@@ -86,6 +91,12 @@ private:
     }
 
     QPushButton* Button(int id) const { return m_on.Ctrl<QPushButton>(id); }
+    // A click whose exchange has reached the device, as the user sees it once the wait cursor is gone.
+    void Click(int id)
+    {
+        m_on.Ctrl<QAbstractButton>(id)->click();
+        m_on.Sim().Settle();
+    }
     QLineEdit* Value() const { return m_on.Ctrl<QLineEdit>(kValue); }
     bool Enabled(int id) const { return m_on.Enabled(id); }
     bool Shown(int id) const { return m_on.Shown(id); }
@@ -128,10 +139,10 @@ private slots:
         QCOMPARE(LoopWrites(), std::vector<std::string>{"123400"});
         PollAndRefresh();
         QCOMPARE(LoopWrites().size(), std::size_t{1});
-        m_on.Ctrl<QRadioButton>(kCh1)->click();
+        Click(kCh1);
         QCOMPARE(Value()->text(), QStringLiteral("12.34"));
 
-        Button(kNormal)->click();
+        Click(kNormal);
         QCOMPARE(m_on.Sim().Link().Mode(), 0);
         PollAndRefresh();
         QVERIFY(!Shown(kValue));
@@ -242,20 +253,33 @@ private slots:
         Enter(HostState::FixedIo);
         m_on.Sim().ClearLog();
         SetValue(QStringLiteral("30"));
-        Button(kNormal)->click();
+        Click(kNormal);
         PollAndRefresh();
-        Button(kFixed)->click();
+        Click(kFixed);
         PollAndRefresh();
         PollAndRefresh();
         QVERIFY(LoopWrites().empty());
     }
 
+    // A screen reader checks the radio by its accessibility action, without a click.
+    void theSecondChannelIsReadAndWrittenWhenSelected_data()
+    {
+        QTest::addColumn<bool>("byAccessibility");
+        QTest::newRow("click") << false;
+        QTest::newRow("accessibility") << true;
+    }
     void theSecondChannelIsReadAndWrittenWhenSelected()
     {
+        QFETCH(bool, byAccessibility);
         Open();
         m_on.Sim().Link().SetInputSignal(1, 80);
         Enter(HostState::FixedIo);
-        m_on.Ctrl<QRadioButton>(kCh2)->click();
+        if (byAccessibility) {
+            QVERIFY(GuiTest::DoAccessibleAction(m_on.Ctrl<QRadioButton>(kCh2), QAccessibleActionInterface::toggleAction()));
+            m_on.Sim().Settle();
+        } else {
+            Click(kCh2);
+        }
         QCOMPARE(Value()->text(), QStringLiteral("80.00"));
         m_on.Sim().ClearLog();
         SetValue(QStringLiteral("70"));

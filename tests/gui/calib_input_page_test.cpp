@@ -73,7 +73,7 @@ class CalibInputPageTest : public QObject {
 private:
     void Open(const std::string& modelCode)
     {
-        m_on.Open(modelCode, [](CPolledSim& sim) { return std::make_unique<CCalibInputPage>(sim.Comm()); });
+        m_on.Open(modelCode, [](CPolledSim& sim) { return std::make_unique<CCalibInputPage>(sim.Jobs()); });
     }
 
     // A poll with the calibration tab selected; the page gets a copy of the record.
@@ -96,6 +96,12 @@ private:
     }
 
     QPushButton* Button(int id) const { return m_on.Ctrl<QPushButton>(id); }
+    // A click whose exchange has reached the device, as the user sees it once the wait cursor is gone.
+    void Click(int id)
+    {
+        m_on.Ctrl<QAbstractButton>(id)->click();
+        m_on.Sim().Settle();
+    }
     QString Text(int id) const { return m_on.Ctrl<QLabel>(id)->text(); }
     bool Enabled(int id) const { return m_on.Enabled(id); }
     bool Shown(int id) const { return m_on.Shown(id); }
@@ -110,7 +116,7 @@ private:
     // Captures the present signal: the values stay disabled for one poll, then show the capture.
     void Capture(const Ids& d, int button, const QString& shown)
     {
-        Button(button)->click();
+        Click(button);
         ExpectValueButtons(d, false);
         PollAndRefresh();
         ExpectValueButtons(d, false);
@@ -123,7 +129,7 @@ private:
     void Calibrate(const Ids& d, double signal0, double signal100, const QString& shown0, const QString& shown100,
                    const std::string& shotName = {})
     {
-        Button(d.start)->click();
+        Click(d.start);
         QVERIFY(!Enabled(d.start));
         QVERIFY(!Enabled(d.ch1));
         PollAndRefresh();
@@ -135,7 +141,7 @@ private:
         Capture(d, d.capture100, shown100);
         if (!shotName.empty())
             m_on.Shot(shotName);
-        Button(d.set)->click();
+        Click(d.set);
         ExpectValueButtons(d, false);
         QCOMPARE(Text(d.value0), QString());
         QVERIFY(!InMode(d));
@@ -184,15 +190,15 @@ private slots:
         GuiTest::UseLanguage(static_cast<GuiTest::Lang>(language));
         Open("Z9RXV");
         Enter(HostState::Online);
-        Button(kInput.start)->click();
+        Click(kInput.start);
         PollAndRefresh();
         QCOMPARE(Text(kInput.value0), QStringLiteral("4.00mA"));
         QCOMPARE(Text(kInput.value100), QStringLiteral("20.00mA"));
         QVERIFY(!Enabled(kInput.ch1));
         QVERIFY(Enabled(kOutput.start));
         m_on.Shot("calib-input");
-        Button(kInput.cancel)->click();
-        Button(kOutput.start)->click();
+        Click(kInput.cancel);
+        Click(kOutput.start);
         PollAndRefresh();
         PollAndRefresh();
         QCOMPARE(Text(kOutput.value0), QStringLiteral("4.000mA"));
@@ -217,12 +223,12 @@ private slots:
         Open("Z9RXT");
         m_on.Sim().Write(1, 9, "1");
         Enter(HostState::Online);
-        Button(kInput.start)->click();
+        Click(kInput.start);
         PollAndRefresh();
         // The device keeps °C: 0 and 1000 °C.
         QCOMPARE(Text(kInput.value0), QStringLiteral("32.0°F"));
         QCOMPARE(Text(kInput.value100), QStringLiteral("1832.0°F"));
-        Button(kInput.cancel)->click();
+        Click(kInput.cancel);
         PollAndRefresh();
         Calibrate(kInput, 10, 60, QStringLiteral("212.0°F"), QStringLiteral("1112.0°F"), "calib-fahrenheit");
         QCOMPARE(m_on.Sim().Link().Numbers(0, 12), (std::vector<int>{1000000, 6000000}));
@@ -234,13 +240,13 @@ private slots:
     {
         Open("Z9RXV");
         Enter(HostState::Online);
-        m_on.Ctrl<QRadioButton>(kInput.ch2)->click();
-        Button(kInput.start)->click();
+        Click(kInput.ch2);
+        Click(kInput.start);
         PollAndRefresh();
         QVERIFY(InMode(kInput, 1));
         QVERIFY(!InMode(kInput, 0));
         ExpectValueButtons(kInput, true);
-        Button(kInput.cancel)->click();
+        Click(kInput.cancel);
         QVERIFY(!InMode(kInput, 1));
     }
 
@@ -287,7 +293,7 @@ private slots:
         ExpectValueButtons(d, true);
         m_on.Sim().ClearLog();
         CMessageLog messages;
-        Button(d.set)->click();
+        Click(d.set);
         const auto shown = messages.Take();
         if (c.key == nullptr) {
             QVERIFY(shown.empty());
@@ -325,7 +331,7 @@ private slots:
         Open("Z9RXV");
         Enter(HostState::Online);
         m_on.Sim().Link().SetFaults({.writeLock = true});  // "M" is refused
-        Button(kInput.start)->click();
+        Click(kInput.start);
         PollAndRefresh();
         QVERIFY(!InMode(kInput));
         QVERIFY(!Enabled(kInput.start));
@@ -350,7 +356,7 @@ private slots:
         Open("Z9RXV");
         Enter(HostState::Online);
         const Ids& d = output ? kOutput : kInput;
-        Button(d.start)->click();
+        Click(d.start);
         for (int poll = 0; poll < 3; ++poll)
             PollAndRefresh();
         QVERIFY(InMode(d));  // refreshes while the page stays in view cancel nothing
@@ -359,6 +365,7 @@ private slots:
             m_on.Get().setEnabled(false);
         else
             m_on.Get().hide();
+        m_on.Sim().Settle();
         QVERIFY(!InMode(d));
         QCOMPARE(WritesTo(m_on.Sim().History(), 1, d.item), std::vector<std::string>{"D"});
         const Ids& other = output ? kInput : kOutput;
@@ -369,9 +376,10 @@ private slots:
     {
         Open("Z9RXV");
         Enter(HostState::Online);
-        Button(kInput.start)->click();
+        Click(kInput.start);
         QVERIFY(InMode(kInput));
         m_on.Get().hide();  // before any poll has shown the mode
+        m_on.Sim().Settle();
         QVERIFY(!InMode(kInput));
     }
 
@@ -381,8 +389,10 @@ private slots:
         Enter(HostState::Online);
         m_on.Sim().ClearLog();
         m_on.Get().hide();
+        m_on.Sim().Settle();
         m_on.Get().show();
         m_on.Get().setEnabled(false);
+        m_on.Sim().Settle();
         QVERIFY(m_on.Sim().History().empty());
     }
 
@@ -390,17 +400,19 @@ private slots:
     {
         Open("Z9RXV");
         Enter(HostState::Online);
-        Button(kInput.start)->click();
+        Click(kInput.start);
         PollAndRefresh();
         CMessageLog messages;
         m_on.Sim().Link().SetFaults({.silent = true});
         m_on.Get().hide();
+        m_on.Sim().Settle();
         QVERIFY(messages.Take().empty());
         m_on.Sim().Link().SetFaults({});
         QVERIFY(InMode(kInput));
         m_on.Get().show();
         PollAndRefresh();
         m_on.Get().hide();
+        m_on.Sim().Settle();
         QVERIFY(!InMode(kInput));
         QVERIFY(messages.Take().empty());
     }
@@ -409,12 +421,13 @@ private slots:
     {
         Open("Z9RXV");
         Enter(HostState::Online);
-        Button(kOutput.start)->click();
+        Click(kOutput.start);
         PollAndRefresh();
         m_on.Sim().Comm().Close();
         m_on.Sim().ClearLog();
         CMessageLog messages;
         m_on.Get().hide();
+        m_on.Sim().Settle();
         QVERIFY(m_on.Sim().History().empty());
         QVERIFY(messages.Take().empty());
     }

@@ -1,14 +1,25 @@
-// The COM port dialog: the port list with the simulators, preselection, OK stores, Cancel does not.
+// The COM port dialog: the port list with the simulators, the stored port kept, adapters coming
+// and going, preselection, OK stores, Cancel does not.
 #include "gui_test_support.h"
 
 #include "platform/user_settings.h"
+#include "scoped_environment_variable.h"
+#ifndef _WIN32
+#include "sim/pty_server.h"
+#include "sim/sim_link.h"
+#endif
+#include "text/resource_database.h"
+#include "text/text_format.h"
 #include "views/com_setting_dialog.h"
 #include "views/ctrl_id.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
 
 class ComSettingDialogTest : public QObject {
     Q_OBJECT
@@ -27,13 +38,71 @@ private slots:
             QVERIFY2(combo->findData(QStringLiteral("sim:") + QLatin1String(code)) >= 0, code);
     }
 
-    void unknownStoredPortSelectsTheFirstEntry()
+    // A port stored elsewhere (the CLI, a link, a terminal) that no system source lists comes
+    // first, marked, and is preselected: OK without a change keeps it.
+    void aStoredPortTheSystemDoesNotListIsKeptFirstAndOkKeepsIt()
     {
-        CMemoryUserSettings store;
-        store.WriteProfileString("ComSettings", "COMPortName", "/dev/ttyGONE");
-        CComSettingDialog dialog(store);
-        QCOMPARE(FindCtrl<QComboBox>(&dialog, 1057)->currentIndex(), 0);
+        const struct {
+            const char* port;
+            const char* shown;
+        } cases[] = {{"/dev/ttyGONE", ""}, {"/tmp/z9-bench-link", "Bench link"}, {"/dev/pts/97", "/dev/pts/97"}};
+        for (GuiTest::Lang language : GuiTest::Languages()) {
+            GuiTest::UseLanguage(language);
+            for (const auto& stored : cases) {
+                CMemoryUserSettings store;
+                store.WriteProfileString("ComSettings", "COMPortName", stored.port);
+                store.WriteProfileString("ComSettings", "COMPortDisplayName", stored.shown);
+                CComSettingDialog dialog(store);
+                auto* combo = FindCtrl<QComboBox>(&dialog, 1057);
+                QCOMPARE(combo->currentIndex(), 0);
+                QCOMPARE(combo->itemData(0).toString(), QString::fromUtf8(stored.port));
+                const std::string shown = *stored.shown != '\0' ? stored.shown : stored.port;
+                QCOMPARE(combo->itemText(0).toStdString(),
+                         FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_COM_STORED_PORT"), {shown}));
+                dialog.show();
+                GuiTest::SaveShot(&dialog, "com-settings-stored");
+                QTest::mouseClick(FindCtrl<QPushButton>(&dialog, 1), Qt::LeftButton);
+                QCOMPARE(store.GetProfileString("ComSettings", "COMPortName", ""), std::string(stored.port));
+                QCOMPARE(store.GetProfileString("ComSettings", "COMPortDisplayName", ""), shown);
+            }
+        }
     }
+
+#ifndef _WIN32
+    // Adapters plugged in and pulled while the dialog is open reach its list; the choice stays.
+    // (Their stable links are Linux's; Windows keeps its COM names.)
+    void theListFollowsAdaptersComingAndGoing()
+    {
+        for (GuiTest::Lang language : GuiTest::Languages()) {
+            GuiTest::UseLanguage(language);
+            QTemporaryDir folder;
+            const CScopedEnvironmentVariable byId("Z9_SERIAL_BY_ID", folder.path().toStdString());
+            CMemoryUserSettings store;
+            store.WriteProfileString("ComSettings", "COMPortName", "/dev/z9-stored-elsewhere");
+            CComSettingDialog dialog(store);
+            dialog.show();
+            auto* combo = FindCtrl<QComboBox>(&dialog, 1057);
+            combo->setCurrentIndex(combo->findData(QStringLiteral("sim:Z9RXR")));
+            const QString link = folder.filePath(QStringLiteral("usb-Z9_Bench_Adapter_0042-if00"));
+            {
+                z9sim::Link device{z9sim::SimOptions{}};
+                z9sim::PtyServer server(device);
+                std::filesystem::create_symlink(server.SlavePath(), link.toStdString());
+                QTRY_VERIFY_WITH_TIMEOUT(combo->findData(link) >= 0, 10000);
+                const QString node = QString::fromStdString(std::filesystem::path(server.SlavePath()).filename().string());
+                QCOMPARE(combo->itemText(combo->findData(link)), QStringLiteral("Z9 Bench Adapter 0042 (%1)").arg(node));
+                QCOMPARE(combo->currentData().toString(), QStringLiteral("sim:Z9RXR"));
+                QCOMPARE(combo->itemData(0).toString(), QStringLiteral("/dev/z9-stored-elsewhere"));
+                combo->setCurrentIndex(combo->findData(link));
+                GuiTest::SaveShot(&dialog, "com-settings-adapter");
+                std::filesystem::remove(link.toStdString());
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(combo->findData(link) < 0, 10000);
+            QCOMPARE(combo->itemData(0).toString(), QStringLiteral("/dev/z9-stored-elsewhere"));
+            QCOMPARE(combo->currentIndex(), 0);
+        }
+    }
+#endif
 
     void okStoresBothValuesCancelStoresNothing()
     {

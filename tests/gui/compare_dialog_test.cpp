@@ -12,6 +12,7 @@
 #include "views/ctrl_id.h"
 #include "views/qt_text.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -55,6 +56,18 @@ int RowOfCaption(const QTableWidget& list, const std::string& section, const std
     return -1;
 }
 
+// Every cell and header shows its whole text: no column is narrower than its longest text.
+void CheckEveryTextFits(const CCompareList& list)
+{
+    const QFontMetrics metrics = list.fontMetrics();
+    for (int column = 0; column < CCompareList::ColumnCount; ++column) {
+        QVERIFY(list.columnWidth(column) > metrics.horizontalAdvance(list.horizontalHeaderItem(column)->text()));
+        for (int row = 0; row < list.rowCount(); ++row)
+            QVERIFY2(list.columnWidth(column) > metrics.horizontalAdvance(CellText(list, row, column)),
+                     qPrintable(CellText(list, row, column)));
+    }
+}
+
 }  // namespace
 
 class CompareDialogTest : public QObject {
@@ -65,6 +78,8 @@ private slots:
     void showsEveryItemWithItsDifferences();
     void identicalSetsShowNoDifference();
     void differencesOnlyHidesAgreeingRowsAndCopyTakesTheVisibleOnes();
+    void longCaptionsShowWholeInAResizableDialog_data() { AddLanguageRows(); }
+    void longCaptionsShowWholeInAResizableDialog();
 };
 
 void CompareDialogTest::showsEveryItemWithItsDifferences()
@@ -109,9 +124,7 @@ void CompareDialogTest::showsEveryItemWithItsDifferences()
     QVERIFY(list.viewport()->rect().contains(firstRect));
     QVERIFY(!list.viewport()->rect().contains(list.visualRect(list.model()->index(0, 1))));
 
-    const int width = list.viewport()->width();
-    QCOMPARE(list.columnWidth(1), width / 4);
-    QCOMPARE(list.columnWidth(0), width - 3 * (width / 4));
+    CheckEveryTextFits(list);
     QVERIFY(!FindCtrl<QCheckBox>(&dialog, CCompareDialog::DifferencesOnlyId)->isChecked());
     GuiTest::SaveShot(&dialog, "compare");
 }
@@ -142,27 +155,48 @@ void CompareDialogTest::differencesOnlyHidesAgreeingRowsAndCopyTakesTheVisibleOn
     QVERIFY(ShowActive(dialog));
     auto& list = *FindCtrl<CCompareList>(&dialog, CCompareDialog::ListId);
     auto* only = FindCtrl<QCheckBox>(&dialog, CCompareDialog::DifferencesOnlyId);
-    QTest::mouseClick(only, Qt::LeftButton);
-    QVERIFY(only->isChecked());
+    const int allRows = list.rowCount();
     QStringList expected;
-    for (int row = 0; row < list.rowCount(); ++row) {
-        QCOMPARE(list.isRowHidden(row), !list.RowDiffers(row));
+    for (int row = 0; row < allRows; ++row)
         if (list.RowDiffers(row))
             expected.append(QStringList{CellText(list, row, 0), CellText(list, row, 1), CellText(list, row, 2),
                                         CellText(list, row, 3)}
                                 .join('\t'));
-    }
     QCOMPARE(expected.size(), 2);
+    QTest::mouseClick(only, Qt::LeftButton);
+    QVERIFY(only->isChecked());
+    // The rows left out are gone from the list, for screen readers too.
+    QCOMPARE(list.rowCount(), 2);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&list)->tableInterface()->rowCount(), 2);
+    QCOMPARE(list.FirstDifferingRow(), 0);
     list.setFocus();
     QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), expected.join('\n') + '\n');
     GuiTest::SaveShot(&dialog, "compare-differences");
 
     QTest::mouseClick(only, Qt::LeftButton);
-    for (int row = 0; row < list.rowCount(); ++row)
-        QVERIFY(!list.isRowHidden(row));
+    QCOMPARE(list.rowCount(), allRows);
     QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text().count('\n'), list.rowCount());
+    QCOMPARE(QGuiApplication::clipboard()->text().count('\n'), allRows);
+}
+
+// A thermocouple set has the longest captions ("Cold junction compensation"): the dialog opens
+// wide enough for them, and a user can make it larger or smaller.
+void CompareDialogTest::longCaptionsShowWholeInAResizableDialog()
+{
+    UseLanguageOfRow();
+    const std::unique_ptr<CParBase> device = NewSet(DEVICE_TYPE_T);
+    const std::unique_ptr<CParBase> file = device->Clone();
+    CCompareDialog dialog(*device, *file);
+    QVERIFY(ShowActive(dialog));
+    auto& list = *FindCtrl<CCompareList>(&dialog, CCompareDialog::ListId);
+    CheckEveryTextFits(list);
+    QVERIFY(dialog.isSizeGripEnabled());
+    QVERIFY(dialog.maximumWidth() > dialog.width() && dialog.minimumWidth() < dialog.width());
+    dialog.resize(dialog.size() + QSize(200, 0));
+    QCoreApplication::processEvents();
+    CheckEveryTextFits(list);
+    GuiTest::SaveShot(&dialog, "compare-thermocouple");
 }
 
 QTEST_MAIN(CompareDialogTest)

@@ -3,6 +3,7 @@
 #include "device/serial_settings.h"
 #include "text/resource_database.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -66,6 +67,16 @@ void SaveShot(QWidget* widget, const std::string& name)
     const QString file = QString::fromUtf8(dir) + QLatin1Char('/') + system + QString::fromStdString(name) +
                          QLatin1Char('-') + QLatin1String(LanguageSuffix(g_language)) + QStringLiteral(".png");
     widget->grab().save(file);
+}
+
+bool DoAccessibleAction(QWidget* widget, const QString& action)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    QAccessibleActionInterface* actions = face != nullptr ? face->actionInterface() : nullptr;
+    if (actions == nullptr || !actions->actionNames().contains(action))
+        return false;
+    actions->doAction(action);
+    return true;
 }
 
 std::unique_ptr<CCommInterface> OpenSimPort(const std::string& modelCode)

@@ -1,13 +1,28 @@
 // The whole main window over the in-process simulated conditioners: states and their
 // show/enable rules, connection, upload, download, compare, the file side, the language switch.
 #include "gui_test_support.h"
+#include "window_run.h"
+#include "views_test_support.h"
 
 #include "app/kivra_app.h"
 #include "app/kivra_dlg.h"
 #include "app/main_window_ids.h"
+#include "device/serial_io.h"
+#include "maintenance/gui/ao_test_page.h"
+#include "queued_reply_line.h"
+#include "scoped_environment_variable.h"
 #include "sim_cable.h"
 #include "sim/sim_link.h"
+#ifndef _WIN32
+#include "sim/pty_server.h"
+#endif
+#include "device/device_items.h"
 #include "model/device_type.h"
+#include "model/par_type_v.h"
+#include "table/gui/table_file_dialog.h"
+#include "views/device_summary_page.h"
+#include "views/input_setting_page.h"
+#include "views/parameter_list_ctrl.h"
 #include "platform/user_settings.h"
 #include "text/resource_database.h"
 #include "views/compare_dialog.h"
@@ -17,6 +32,7 @@
 #include "views/qt_text.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,86 +42,100 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#ifndef _WIN32
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
-constexpr int kOnlineTimeoutMs = 15000;
+constexpr int kLinearizeCh1 = 20000;
+constexpr int kDecimalPlacesCh1 = 5;
+constexpr int kValueColumn = 2;  // of the parameter lists
 
-struct Shown {
-    std::string text;
-    MessageIcon icon;
+constexpr int kLoopTestFixedIo = 1065;
+
+QPushButton* FixedIoButton(CWindowRun& run)
+{
+    return FindCtrl<QPushButton>(run.Window().findChild<CAOTestPage*>(), kLoopTestFixedIo);
+}
+
+bool WaitCursorShown()
+{
+    return QApplication::overrideCursor() != nullptr && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+// The next real message box: whether it and its button could be used, and its text; then it is
+// closed with Escape, as a user would.
+struct CBoxSeen {
+    QString text;
+    bool usable = false;
+    bool closed = false;
 };
 
-// One run of the program's window with its own settings store and captured message boxes.
-class CWindowRun {
+void CloseNextMessageBox(CBoxSeen& seen)
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+        QTimer::singleShot(20, [&seen] { CloseNextMessageBox(seen); });
+        return;
+    }
+    seen.text = box->text();
+    seen.usable = box->isEnabled() && !box->buttons().isEmpty() && box->buttons().front()->isEnabled();
+    QTest::keyClick(box, Qt::Key_Escape);
+    seen.closed = !box->isVisible();
+    if (!seen.closed)
+        box->done(0);  // ends the test's wait rather than the test run
+}
+
+// The parameter list of the device-side page now shown.
+CParameterListCtrl& VisibleDeviceList(CKivraDlg& window)
+{
+    for (CDeviceSummaryPage* page : window.findChildren<CDeviceSummaryPage*>())
+        if (page->isVisible())
+            return page->List();
+    throw std::logic_error("no device-side list is shown");
+}
+
+#ifndef _WIN32
+// A simulated conditioner behind a USB adapter's stable link in folder; gone with the object,
+// its link too, as when the adapter is pulled.
+class CLinkedAdapter {
 public:
-    explicit CWindowRun(const std::string& port, int deviceId = 0, SerialLineFactory lineFactory = {},
-                        int language = 0)
+    CLinkedAdapter(const std::filesystem::path& folder, const std::string& name) : m_link(folder / name)
     {
-        if (lineFactory)
-            m_app.SetLineFactory(std::move(lineFactory));
-        m_store.WriteProfileString("ComSettings", "COMPortName", port);
-        m_store.WriteProfileInt("Settings", "DeviceId", deviceId);
-        m_store.WriteProfileInt("Lang", "Number", language);
-        m_app.InitInstance();
-        SetMessageBoxHook([this](const std::string& text, MessageIcon icon) {
-            m_shown.push_back({text, icon});
-            return int(QMessageBox::Ok);
-        });
-        Open();
+        std::filesystem::create_directories(folder);
+        std::filesystem::remove(m_link);
+        std::filesystem::create_symlink(m_server.SlavePath(), m_link);
     }
-    ~CWindowRun() { SetMessageBoxHook({}); }
+    ~CLinkedAdapter() { std::filesystem::remove(m_link); }
+    CLinkedAdapter(const CLinkedAdapter&) = delete;
+    CLinkedAdapter& operator=(const CLinkedAdapter&) = delete;
 
-    void Open()
-    {
-        m_pWindow = std::make_unique<CKivraDlg>(m_app);
-        m_pWindow->show();
-    }
-    CKivraDlg& Window() { return *m_pWindow; }
-    CKivraApp& App() { return m_app; }
-    CMemoryUserSettings& Store() { return m_store; }
-    std::vector<Shown>& ShownMessages() { return m_shown; }
-
-    template <class T = QWidget>
-    T* Ctrl(int id)
-    {
-        return FindCtrl<T>(m_pWindow.get(), id);
-    }
-    void Click(int id) { QTest::mouseClick(Ctrl<QPushButton>(id), Qt::LeftButton); }
-    bool ConnectAndWaitOnline()
-    {
-        Click(IDC_CONNECT);
-        return QTest::qWaitFor([&] { return m_pWindow->State() == CKivraDlg::STATE_ONLINE; }, kOnlineTimeoutMs);
-    }
-    bool WaitForState(int state)
-    {
-        return QTest::qWaitFor([&] { return m_pWindow->State() == state; }, kOnlineTimeoutMs);
-    }
-    void UnlockEditing() { QTest::mouseClick(Ctrl<QCheckBox>(IDC_EDIT_CHECK), Qt::LeftButton, {}, QPoint(4, 4)); }
+    std::string Link() const { return m_link.string(); }
+    std::string Device() const { return m_server.SlavePath(); }
 
 private:
-    CMemoryUserSettings m_store;
-    CKivraApp m_app{m_store};
-    std::unique_ptr<CKivraDlg> m_pWindow;
-    std::vector<Shown> m_shown;
+    z9sim::Link m_device{z9sim::SimOptions{}};
+    z9sim::PtyServer m_server{m_device};
+    std::filesystem::path m_link;
 };
 
-std::string TempPath(const char* name)
-{
-    return (std::filesystem::temp_directory_path() / (std::string("z9main_") + name)).string();
-}
-
-// Answers the next file prompt with path.
-void AnswerPromptWith(const std::string& path)
-{
-    SetFilePromptHook([path](bool, const std::string&, const std::string&, const std::string&, std::string& chosen) {
-        chosen = path;
-        return true;
-    });
-}
+// A port the user may not open.
+class CForbiddenLine : public CQueuedReplyLine {
+public:
+    std::error_code Open(const std::string&) override { return std::make_error_code(std::errc::permission_denied); }
+    bool ApplyLineSettings(const SerialLineSettings&) override { return false; }
+    void Write(std::string_view) override {}
+};
+#endif
 
 }  // namespace
 
@@ -152,6 +182,7 @@ private slots:
     {
         CWindowRun run("/dev/z9-no-such-port");
         run.Click(IDC_CONNECT);
+        QVERIFY(QTest::qWaitFor([&] { return !run.ShownMessages().empty(); }, kOnlineTimeoutMs));
         QCOMPARE(run.ShownMessages().size(), std::size_t(1));
         QVERIFY(run.ShownMessages()[0].icon == MessageIcon::Error);
         QVERIFY(!run.Window().IsConnected());
@@ -218,6 +249,81 @@ private slots:
         QCOMPARE(run.Ctrl<QLineEdit>(IDC_MODEL_NAME)->text().toStdString(), CDeviceType::ModelNameForId(DEVICE_TYPE_R));
     }
 
+    // Table… stays off while a transfer runs: an upload that finished under its modal dialog
+    // would replace the set that the dialog's OK writes into.
+    void tableDialogCannotOpenWhileATransferRuns()
+    {
+        z9sim::SimOptions options;
+        options.faults.realTiming = true;  // an upload long enough to click into
+        z9sim::Link device(options);
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, cable.LineFactory());
+        const_cast<CParBase&>(run.Window().FileParameters()).SetValue(kLinearizeCh1, 1, false);
+        run.Ctrl<QTabBar>(IDC_FILE_TABS)->setCurrentIndex(PAR_GROUP_TABLE1);
+        QPushButton* table = &run.Window().findChild<CInputSettingPage*>()->GroupButton();
+        QVERIFY(table->isVisible());
+        QVERIFY(table->isEnabled());
+        QVERIFY(run.ConnectAndWaitOnline());
+        const CQuestionAnswerer discard(QMessageBox::Discard);  // the table edit is not to be kept
+        run.Click(IDC_UPLOAD);
+        QCOMPARE(run.Window().State(), int(CKivraDlg::STATE_BUSY));
+        QVERIFY(!table->isEnabled());
+        // Should a dialog open anyway, it is confirmed once the upload has replaced the set.
+        bool opened = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<CTableFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            watch.stop();
+            opened = true;
+            run.WaitForState(CKivraDlg::STATE_ONLINE);
+            dialog->accept();
+        });
+        watch.start(10);
+        QTest::mouseClick(table, Qt::LeftButton);
+        QVERIFY(!opened);
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
+        QVERIFY(run.ShownMessages().empty());
+        QCOMPARE(table->isEnabled(), run.Window().FileParameters().IsGroupCommandEnabled(PAR_GROUP_TABLE1, 0));
+    }
+
+    // One setting the device answers unreadably: the window stays online, the list shows it as
+    // unknown and the status text names it until its reply reads again.
+    void anUnreadableSettingIsShownUnknownAndNamed_data() { ViewsTest::AddLanguageRows(); }
+    void anUnreadableSettingIsShownUnknownAndNamed()
+    {
+        QFETCH(int, language);
+        GuiTest::UseLanguage(GuiTest::Lang(language));
+        z9sim::Link device(z9sim::SimOptions{});
+        auto garbling = std::make_shared<std::atomic<bool>>(true);
+        const ReplyFilter decimalPlaces = OnItem(DEVICE_ITEM_DECIMAL_POINT, IsRead, "Dabc");
+        ReplyFilter filter = [garbling, decimalPlaces](const std::string& command, const std::string& reply) {
+            return *garbling ? decimalPlaces(command, reply) : reply;
+        };
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V,
+                       [&](const std::string&) { return std::make_unique<CSimLinkLine>(device, &filter); }, language);
+        QVERIFY(run.ConnectAndWaitOnline());
+        run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->setCurrentIndex(1);
+        auto* status = run.Ctrl<QLabel>(IDC_STATUS_TEXT);
+        QTRY_VERIFY_WITH_TIMEOUT(status->isVisible(), kOnlineTimeoutMs);
+        const CParTypeV names;
+        const std::string caption = names.GetItemCaption(kDecimalPlacesCh1);
+        QVERIFY2(status->text().contains(ToQString(caption)), qPrintable(status->text()));
+        QCOMPARE(run.Window().State(), int(CKivraDlg::STATE_ONLINE));
+        QVERIFY(run.Ctrl(IDC_METER_PANEL)->isVisible());
+        CParameterListCtrl& list = VisibleDeviceList(run.Window());
+        const int row = ViewsTest::RowOfItem(list, kDecimalPlacesCh1);
+        const QString unknown = ToQString(g_pResourceDatabase->GetParameterText("STATUS", "IDS_STATUS_UNKNOWN"));
+        QTRY_COMPARE(ViewsTest::CellText(list, row, kValueColumn), unknown);
+        GuiTest::SaveShot(&run.Window(), "main-unreadable-setting");
+
+        *garbling = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!status->isVisible(), kOnlineTimeoutMs);
+        QTRY_VERIFY(ViewsTest::CellText(list, row, kValueColumn) != unknown);
+        QCOMPARE(run.Window().State(), int(CKivraDlg::STATE_ONLINE));
+    }
+
     void downloadReachesTheDeviceAndIsRefusedForAnotherModel()
     {
         CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V);
@@ -234,6 +340,7 @@ private slots:
         QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
         QVERIFY(run.ShownMessages().empty());
         file.SetValueText(id, "1.0", true);
+        const CQuestionAnswerer discard(QMessageBox::Discard);
         run.Click(IDC_UPLOAD);  // reads back what the device now holds
         QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
         QCOMPARE(run.Window().FileParameters().GetValueText(id), expected);
@@ -342,14 +449,97 @@ private slots:
         QCOMPARE(run.Store().GetProfileInt("Lang", "Number", -1), 0);
     }
 
-    void closingDuringADownloadEndsCleanly()
+    void closingDuringADownloadAsksThenStopsWithTheDeviceInNormalOperation()
     {
-        CWindowRun run("sim:Z9RXS", DEVICE_TYPE_S);
+        z9sim::SimOptions options;
+        options.modelCode = "Z9RXS";
+        options.faults.realTiming = true;  // a download long enough to close the window in
+        z9sim::Link device(options);
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXS", DEVICE_TYPE_S, cable.LineFactory());
         QVERIFY(run.ConnectAndWaitOnline());
         run.UnlockEditing();
         run.Click(IDC_DOWNLOAD);
+        run.AnswerWith(QMessageBox::No);
         run.Window().close();
+        QVERIFY(run.Window().isVisible());
+        QCOMPARE(run.ShownMessages().back().text, g_pResourceDatabase->GetMessageText("IDS_MSG_CLOSE_DURING_DOWNLOAD"));
+        run.AnswerWith(QMessageBox::Yes);
+        run.Window().close();
+        QVERIFY(QTest::qWaitFor([&] { return !run.Window().isVisible(); }, kOnlineTimeoutMs));
+        QCOMPARE(device.Mode(), 0);
+        QCOMPARE(run.ShownMessages().size(), std::size_t(2));  // the stop is no error to report
         QCOMPARE(run.Store().GetProfileInt("Settings", "DeviceId", -1), int(DEVICE_TYPE_S));
+    }
+
+    void fixedIoToASilentDeviceNeitherBlocksNorTrapsTheUser()
+    {
+        z9sim::Link device(z9sim::SimOptions{});
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, cable.LineFactory());
+        QVERIFY(run.ConnectAndWaitOnline());
+        run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->setCurrentIndex(CKivraDlg::TAB_LOOP_TEST);
+        auto* fixed = FixedIoButton(run);
+        QVERIFY(QTest::qWaitFor([&] { return fixed->isEnabled(); }, kOnlineTimeoutMs));
+        z9sim::Faults silent;
+        silent.silent = true;
+        device.SetFaults(silent);
+        SetMessageBoxHook({});
+        CBoxSeen seen;
+        CloseNextMessageBox(seen);
+        fixed->click();
+        // The click is back while the exchange still waits for the device, on a worker.
+        QVERIFY(WaitCursorShown());
+        QVERIFY(QTest::qWaitFor([&] { return !seen.text.isEmpty(); }, kOnlineTimeoutMs));
+        QCOMPARE(seen.text, ToQString(g_pResourceDatabase->GetMessageText("IDS_MSG_GICOMMAND_NOT_RESPONDING")));
+        QVERIFY(seen.usable);
+        QVERIFY(seen.closed);
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_SEARCHING));
+        QVERIFY(!WaitCursorShown());
+    }
+
+    void disconnectAndCloseAreHonouredWhileTheDeviceIsSilent()
+    {
+        z9sim::Link device(z9sim::SimOptions{});
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, cable.LineFactory());
+        QVERIFY(run.ConnectAndWaitOnline());
+        z9sim::Faults silent;
+        silent.silent = true;
+        device.SetFaults(silent);
+        QTest::qWait(50);  // the poll is now waiting for a reply
+        run.Click(IDC_CONNECT);
+        QVERIFY(!run.Window().IsConnected());
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_OFFLINE));
+        device.SetFaults({});
+        QVERIFY(run.ConnectAndWaitOnline());
+        device.SetFaults(silent);
+        QTest::qWait(50);
+        run.Window().close();
+        QVERIFY(!run.Window().isVisible());
+        QTest::qWait(300);  // what the stopped workers posted last reaches a window that outlives them
+        QVERIFY(run.ShownMessages().empty());
+    }
+
+    void trendGraphOpensOnANormalDeviceAndSaysWhyNotWhileTheOutputIsHeld()
+    {
+        {
+            CWindowRun run("sim:Z9RXV");
+            QVERIFY(run.ConnectAndWaitOnline());
+            run.Ctrl<QPushButton>(IDC_TREND_GRAPH)->click();
+            QVERIFY(QTest::qWaitFor([&] { return run.Window().GraphPage() != nullptr; }, kOnlineTimeoutMs));
+        }
+        CWindowRun run("sim:Z9RXV");
+        QVERIFY(run.ConnectAndWaitOnline());
+        run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->setCurrentIndex(CKivraDlg::TAB_LOOP_TEST);
+        auto* fixed = FixedIoButton(run);
+        QVERIFY(QTest::qWaitFor([&] { return fixed->isEnabled(); }, kOnlineTimeoutMs));
+        fixed->click();
+        QVERIFY(QTest::qWaitFor([&] { return !fixed->isEnabled(); }, kOnlineTimeoutMs));
+        run.Ctrl<QPushButton>(IDC_TREND_GRAPH)->click();
+        const QString held = ToQString(g_pResourceDatabase->GetMessageText("IDS_MSG_GRAPH_OUTPUT_HELD"));
+        QVERIFY(QTest::qWaitFor([&] { return run.Ctrl<QLabel>(IDC_STATUS_TEXT)->text() == held; }, kOnlineTimeoutMs));
+        QVERIFY(run.Window().GraphPage() == nullptr);
     }
 
     void onlineWindowInEachLanguage()
@@ -363,6 +553,87 @@ private slots:
             GuiTest::SaveShot(&run.Window(), "main-online");
         }
     }
+
+#ifndef _WIN32
+    // USB adapters' stable links, their latency timer and a device node's group are Linux's;
+    // Windows keeps its COM names and has neither.
+
+    // The adapter pulled while online: searching; the same stable link back with a new terminal
+    // behind it: online again without a click.
+    void replugOfTheSameAdapterReconnects()
+    {
+        const std::filesystem::path folder = TempPath("by-id");
+        const std::string name = "usb-Z9_Bench_Adapter_0042-if00";
+        auto pAdapter = std::make_unique<CLinkedAdapter>(folder, name);
+        CWindowRun run(pAdapter->Link(), DEVICE_TYPE_V);
+        QVERIFY(run.ConnectAndWaitOnline());
+        pAdapter.reset();
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_SEARCHING));
+        pAdapter = std::make_unique<CLinkedAdapter>(folder, name);
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
+        QVERIFY(run.Window().IsConnected());
+        QVERIFY(run.ShownMessages().empty());
+    }
+
+    // The same explanation as the command-line tool's: the group that owns the port and how to join it.
+    void aPortWithoutPermissionNamesTheGroupToJoin()
+    {
+        const group* dialout = ::getgrnam("dialout");
+        if (dialout == nullptr || ::geteuid() != 0)
+            QSKIP("needs the group dialout and the right to give a file to any group");
+        const std::string node = TempPath("forbidden-port");
+        std::ofstream{node};
+        QCOMPARE(::chown(node.c_str(), static_cast<uid_t>(-1), dialout->gr_gid), 0);
+        QCOMPARE(::chmod(node.c_str(), 0660), 0);
+        for (GuiTest::Lang language : GuiTest::Languages()) {
+            GuiTest::UseLanguage(language);
+            CWindowRun run(node, DEVICE_TYPE_V, [](const std::string&) { return std::make_unique<CForbiddenLine>(); },
+                           language == GuiTest::Lang::Japanese ? 1 : 0);
+            run.Click(IDC_CONNECT);
+            QVERIFY(QTest::qWaitFor([&] { return !run.ShownMessages().empty(); }, kOnlineTimeoutMs));
+            QCOMPARE(run.ShownMessages().size(), std::size_t(1));
+            QCOMPARE(run.ShownMessages()[0].text, ComPermissionMessage(node, "dialout"));
+            QVERIFY(run.ShownMessages()[0].text.find("dialout") != std::string::npos);
+            QVERIFY(!run.Window().IsConnected());
+        }
+        std::filesystem::remove(node);
+    }
+
+    // An adapter holding replies 16 ms: advice once per port, in a box that leaves the window usable.
+    void aSlowAdapterIsNotedOnceWithoutBlockingTheWindow()
+    {
+        const std::filesystem::path sysfs = TempPath("sys");
+        for (GuiTest::Lang language : GuiTest::Languages()) {
+            GuiTest::UseLanguage(language);
+            CLinkedAdapter adapter(TempPath("by-id"), "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+            const std::filesystem::path timer =
+                sysfs / "class" / "tty" / std::filesystem::path(adapter.Device()).filename() / "device";
+            std::filesystem::create_directories(timer);
+            std::ofstream(timer / "latency_timer") << "16\n";
+            const CScopedEnvironmentVariable root("Z9_SYSFS_ROOT", sysfs.string());
+            CWindowRun run(adapter.Link(), DEVICE_TYPE_V, {}, language == GuiTest::Lang::Japanese ? 1 : 0);
+            QVERIFY(run.ConnectAndWaitOnline());
+            const std::string note = AdapterLatencyNote(adapter.Link(), {false, 16});
+            QVERIFY(QTest::qWaitFor([&] { return !run.ShownMessages().empty(); }, kOnlineTimeoutMs));
+            QCOMPARE(run.ShownMessages().size(), std::size_t(1));
+            QCOMPARE(run.ShownMessages()[0].text, note);
+            QVERIFY(run.ShownMessages()[0].icon == MessageIcon::Information);
+            run.Click(IDC_CONNECT);
+            QVERIFY(run.WaitForState(CKivraDlg::STATE_OFFLINE));
+            QVERIFY(run.ConnectAndWaitOnline());
+            QCOMPARE(run.ShownMessages().size(), std::size_t(1));
+
+            SetMessageBoxHook({});
+            ShowNote(&run.Window(), note);
+            auto* box = run.Window().findChild<QMessageBox*>();
+            QVERIFY(box && box->isVisible() && !box->isModal());
+            QVERIFY(QApplication::activeModalWidget() == nullptr);
+            GuiTest::SaveShot(box, "adapter-latency-note");
+            box->close();
+            std::filesystem::remove_all(sysfs);
+        }
+    }
+#endif
 
 private:
     static void WaitForCompareDialog(CWindowRun& run, int& firstDifference, QString& summary)

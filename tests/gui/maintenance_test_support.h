@@ -5,8 +5,11 @@
 #include "gui_test_support.h"
 #include "sim_device.h"
 #include "views/ctrl_id.h"
+#include "views/device_jobs.h"
 #include "views/message_box.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
 #include <QWidget>
@@ -23,7 +26,7 @@
 // the polling worker on it. Polls run one at a time, as the window runs them.
 class CPolledSim {
 public:
-    explicit CPolledSim(const std::string& modelCode) : m_sim(modelCode)
+    explicit CPolledSim(const std::string& modelCode) : m_sim(modelCode), m_jobs(m_sim.Comm())
     {
         m_worker.Attach(&m_waiter);
         m_worker.m_device.m_pComm = &m_sim.Comm();
@@ -34,6 +37,7 @@ public:
     // before it have run.
     CDeviceInterface& Poll(int focusPart)
     {
+        Settle();
         PostPoll(focusPart);
         if (!m_waiter.WaitFor(m_nPolls))
             throw std::runtime_error("the poll never notified");
@@ -56,14 +60,29 @@ public:
         return Comm().WriteItem(item, argument);
     }
 
+    // Runs the event loop until every exchange a page handed to its device jobs has reported back.
+    void Settle()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (m_jobs.Pending() > 0 && waited.elapsed() < kSettleLimitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (m_jobs.Pending() > 0)
+            throw std::runtime_error("a device job never reported back");
+    }
+
     CCommInterface& Comm() { return m_sim.Comm(); }
+    CDeviceJobs& Jobs() { return m_jobs; }
     z9sim::Link& Link() { return m_sim.Link(); }
     CDeviceInterfaceThread& Worker() { return m_worker; }
     std::vector<z9sim::Exchange> History() { return m_sim.Link().History(); }
     void ClearLog() { m_sim.ClearLog(); }
 
 private:
+    static constexpr int kSettleLimitMs = 30000;
+
     CSimDevice m_sim;
+    CDeviceJobs m_jobs;  // before the worker: both go before the sim's line
     CNotificationWaiter m_waiter;
     int m_nPolls = 0;
     CDeviceInterfaceThread m_worker;  // last: it ends before what it uses goes away

@@ -8,7 +8,9 @@
 #include "monitor/gui/meter_panel.h"
 #include "text/number_text.h"
 #include "text/resource_database.h"
+#include "views/qt_text.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QTest>
 
@@ -28,6 +30,15 @@ int RowsOf(CMeter& meter, const QColor& colour)
 }
 
 double Number(const std::string& text) { return ReadLeadingReal(text).value_or(0.0); }
+
+// What a screen reader learns of a meter: its title as name, its lines as value.
+void CheckSpoken(CMeter& meter, const QString& value)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&meter);
+    QCOMPARE(face->text(QAccessible::Name), ToQString(meter.Model().Title()));
+    QCOMPARE(face->text(QAccessible::Value), value);
+    QCOMPARE(face->text(QAccessible::Description), value);
+}
 
 }  // namespace
 
@@ -59,6 +70,7 @@ private slots:
             QVERIFY(model.HasValue());
             const std::string text = set.GetEditText(valueIds[i]);
             QCOMPARE(model.FirstText() + ", " + model.SecondText(), text);
+            CheckSpoken(meter, ToQString(text));  // "Ch1 input": "12.34 mA, 52.1 %"
             QCOMPARE(model.Value(), Number(text));
             // The configured 0 … 100 % sit 5 % inside the scale's ends: the bar shows the percentage.
             const double span = (model.ScaleMax() - model.ScaleMin()) / 1.1;
@@ -94,6 +106,7 @@ private slots:
             CMeter& meter = panel.Page(i)->Meter();
             QVERIFY(!meter.Model().HasValue());
             QCOMPARE(RowsOf(meter, kBar), 0);
+            CheckSpoken(meter, QStringLiteral("\u2014"));
             const MeterFrame frame = meter.Model().Layout(meter.width(), meter.height(),
                                                           [](const std::string&) { return TextExtent{8, 12}; });
             QCOMPARE(frame.texts.size(), std::size_t(1));
@@ -117,6 +130,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QCOMPARE(RowsOf(page.Meter(), kBar), 0);
         QVERIFY(page.Meter().Model().HasValue());
+        CheckSpoken(page.Meter(), QStringLiteral("\u2014"));
         GuiTest::SaveShot(&page, "meters-unreadable");
     }
 

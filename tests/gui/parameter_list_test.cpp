@@ -15,6 +15,9 @@
 #include <QSignalSpy>
 #include <QToolTip>
 
+#include <future>
+#include <thread>
+
 using namespace ViewsTest;
 
 namespace {
@@ -119,6 +122,7 @@ private slots:
     void toolTipsAreCutAt79Characters();
     void deviceSideCommitWritesTheItemAtOnce();
     void deviceSideRejectionWritesNothing();
+    void aDeviceSideEditorWaitsForTheWorkerRatherThanBlocking();
     void emptyingADeviceListClosesItsEditor();
 };
 
@@ -186,7 +190,7 @@ void ParameterListTest::typedTextCommitsWithEnter()
     CEditText& editor = TextEditor(list);
     QVERIFY(editor.isVisible());
     QCOMPARE(editor.text(), QStringLiteral("1"));  // the typed character replaced the whole text
-    QCOMPARE(editor.geometry(), list.visualRect(list.model()->index(row, 2)));
+    QCOMPARE(editor.geometry(), EditorCell(list, editor, row));
     QCOMPARE(editor.accessibleName(), CellText(list, row, 1));  // named after the item for screen readers
     QCOMPARE(list.accessibleName(), ToQString(g_pResourceDatabase->GetText("IDS_SEC1")));
     QTest::keyClicks(&editor, "2");
@@ -215,7 +219,7 @@ void ParameterListTest::downCommitsAndEditsTheNextRow()
     QCOMPARE(Stored(*side.set, kFilterTime), Entered(*side.set, kFilterTime, "3"));
     QCOMPARE(list.currentRow(), row + 1);
     QVERIFY(editor.isVisible());
-    QCOMPARE(editor.geometry(), list.visualRect(list.model()->index(row + 1, 2)));
+    QCOMPARE(editor.geometry(), EditorCell(list, editor, row + 1));
     QCOMPARE(editor.text(), ToQString(side.set->GetEditText(list.ItemIdOfRow(row + 1))));
 }
 
@@ -439,6 +443,7 @@ void ParameterListTest::deviceSideCommitWritesTheItemAtOnce()
 
     StartEntry(side, "7");
     QTest::keyClick(&TextEditor(list), Qt::Key_Return);
+    side.Settle();
     QCOMPARE(device.Commands(), (std::vector<std::string>{"I79", "D7"}));
     QCOMPARE(device.Link().Numbers(0, 79), std::vector<int>{7});
     QCOMPARE(CellText(list, RowOfItem(list, kFilterTime), 2), ToQString(Stored(*side.set, kFilterTime)));
@@ -449,6 +454,7 @@ void ParameterListTest::deviceSideCommitWritesTheItemAtOnce()
     QVERIFY(TextEditor(list).isVisible());
     GuiTest::SaveShot(&side.page, "list-editing");
     QTest::keyClick(&TextEditor(list), Qt::Key_Return);
+    side.Settle();
     QCOMPARE(device.Commands(), (std::vector<std::string>{"I79", "D7"}));
 }
 
@@ -463,6 +469,7 @@ void ParameterListTest::deviceSideRejectionWritesNothing()
     const std::vector<int> stored = device.Link().Numbers(0, 79);
     StartEntry(side, "31");
     QTest::keyClick(&TextEditor(list), Qt::Key_Return);
+    side.Settle();
     QCOMPARE(messages.texts.size(), std::size_t{1});
     QVERIFY(device.Commands().empty());
     QCOMPARE(device.Link().Numbers(0, 79), stored);
@@ -484,6 +491,32 @@ void ParameterListTest::emptyingADeviceListClosesItsEditor()
     QTest::keyClick(&editor, Qt::Key_Return);
     QTest::keyClick(&list, Qt::Key_Return);
     QVERIFY(device.Commands().empty());
+}
+
+void ParameterListTest::aDeviceSideEditorWaitsForTheWorkerRatherThanBlocking()
+{
+    DeviceSide side(PAR_GROUP_CHANNEL1);
+    CParameterListCtrl& list = *side.list;
+    QVERIFY(ShowActive(side.page));
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread worker([&] {
+        auto lock = side.device.Comm().Lock();  // a poll reading the device's set
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    SelectRow(list, RowOfItem(list, kFilterTime));
+    QTest::keyClick(&list, Qt::Key_Return);
+    const bool editingWhileHeld = list.IsEditing();
+    const bool waitCursor = QApplication::overrideCursor() != nullptr;
+    release.set_value();
+    worker.join();
+    QVERIFY(!editingWhileHeld);
+    QVERIFY(waitCursor);
+    list.OpenPendingEditor();
+    QVERIFY(list.IsEditing());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
 QTEST_MAIN(ParameterListTest)

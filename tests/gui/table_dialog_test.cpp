@@ -3,6 +3,7 @@
 
 #include "model/device_type.h"
 #include "monitor/gui/graph.h"
+#include "monitor/gui/picture_cache.h"
 #include "table/gui/table_dialog_hook.h"
 #include "table/gui/table_file_dialog.h"
 #include "text/resource_database.h"
@@ -12,6 +13,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QImage>
+#include <QScreen>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -66,6 +70,33 @@ void RunTableCommand(CParBase& set, const std::function<void(CTableFileDialog&)>
     QVERIFY(acted);
 }
 
+// Points of a table that bends away from the straight line through (0, 0) and (100, 100).
+const char* const kBentTable = "{\n10.34, 8.12\n25.5, 30.0\n50.0, 55.0\n75.0, 80.25\n}\n";
+
+// The dialog as its screen holds it: a grab of the widget would repaint it first and so hide
+// a repaint that never came.
+QImage Shown(QWidget& dialog)
+{
+    return dialog.screen()->grabWindow(dialog.winId()).toImage();
+}
+
+// Whether the curve's colour is painted within a pixel of the graph's point (x, y), in percent,
+// located through the graph's own layout and scale.
+bool CurvePaintedAt(const QImage& shown, const CGraph& graph, double x, double y)
+{
+    const CGraphModel& model = graph.Model();
+    const GraphFrame frame = model.Layout(graph.width(), graph.height(), MeasureWith(QFontMetrics(graph.font())));
+    const GraphRange& range = model.ViewRange();
+    const CPixelAxis X(range.xMin, range.xMax, frame.plot.left, frame.plot.right);
+    const CPixelAxis Y(range.yMin, range.yMax, frame.plot.bottom, frame.plot.top);
+    const QPoint centre = graph.mapTo(graph.window(), QPoint(X(x), Y(y)));
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (shown.pixelColor(centre + QPoint(dx, dy)) == graph.m_curveColour)
+                return true;
+    return false;
+}
+
 std::unique_ptr<CParBase> DcInputSetWithTable()
 {
     CDeviceType registry;
@@ -118,6 +149,35 @@ private slots:
         QCOMPARE(dialog.Graph().Model().Buckets().size(), std::size_t(3));
         QCOMPARE(dialog.windowTitle().toStdString(), g_pResourceDatabase->GetGuiText(141, 0));
         GuiTest::SaveShot(&dialog, "table-dialog");
+    }
+
+    void curveAlwaysDrawsThePointsListed_data() { PageTest::AddLanguageRows(); }
+    void curveAlwaysDrawsThePointsListed()
+    {
+        QFETCH(int, language);
+        GuiTest::UseLanguage(GuiTest::Lang(language));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bent.txt"));
+        WriteFile(path, kBentTable);
+        CTableFileDialog dialog;
+        dialog.SetPoints({0, 1000000}, {0, 1000000});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const CGraph& graph = dialog.Graph();
+        const std::pair<double, double> straight[] = {{0, 0}, {50, 50}, {75, 75}, {100, 100}};
+        for (const auto& [x, y] : straight)
+            QTRY_VERIFY2(CurvePaintedAt(Shown(dialog), graph, x, y), qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+
+        AnswerPrompts(path);
+        PageTest::Click(&dialog, CTableFileDialog::kOpenId);
+        QCOMPARE(FindCtrl<QTableWidget>(&dialog, CTableFileDialog::kPointListId)->rowCount(), 4);
+        const std::pair<double, double> bent[] = {{10.34, 8.12}, {25.5, 30.0}, {50.0, 55.0}, {75.0, 80.25}};
+        for (const auto& [x, y] : bent)
+            QTRY_VERIFY2(CurvePaintedAt(Shown(dialog), graph, x, y), qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        // The old straight line is gone where the new curve runs elsewhere.
+        for (const auto& [x, y] : {std::pair{50.0, 50.0}, std::pair{75.0, 75.0}})
+            QVERIFY2(!CurvePaintedAt(Shown(dialog), graph, x, y), qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        GuiTest::SaveShot(&dialog, "table-dialog-curve");
     }
 
     void rejectsEachBadFileWithItsMessage_data()

@@ -11,6 +11,7 @@
 #include "views/edit_combo_box.h"
 #include "views/edit_text.h"
 #include "views/ctrl_id.h"
+#include "views/device_jobs.h"
 #include "views/device_summary_page.h"
 #include "views/input_setting_page.h"
 #include "views/parameter_list_ctrl.h"
@@ -97,6 +98,12 @@ inline QPoint CellCentre(const QTableWidget& list, int row, int column)
     return list.visualRect(list.model()->index(row, column)).center();
 }
 
+// The value cell of row where an editor lies over it, in the editor's parent's coordinates.
+inline QRect EditorCell(const QTableWidget& list, const QWidget& editor, int row)
+{
+    return list.visualRect(list.model()->index(row, 2)).translated(list.viewport()->mapTo(editor.parentWidget(), QPoint()));
+}
+
 inline void ClickCell(QTableWidget& list, int row, int column)
 {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(list, row, column));
@@ -162,13 +169,21 @@ struct DeviceSide {
         list = FindCtrl<CParameterListCtrl>(&page, CDeviceSummaryPage::ListId);
         list->SetParameterSet(set.get());
         list->SetGroup(group);
-        list->SetDeviceLink(&device.Comm());
+        list->SetDeviceLink(&jobs);
         list->SetLocked(group == PAR_GROUP_DEVICE_INFO);
         list->Refresh();
         page.resize(page.sizeHint());
     }
 
+    // Runs the event loop until the list's writes have reached the device.
+    void Settle()
+    {
+        while (jobs.Pending() > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
     CSimDevice device;
+    CDeviceJobs jobs{device.Comm()};
     std::unique_ptr<CParBase> set;
     CDeviceSummaryPage page;
     CParameterListCtrl* list = nullptr;

@@ -1,6 +1,8 @@
 // Preloaded into the real Z9RCFG by the end-to-end test (built into a copy of the program in the
 // Windows build, which has no preloading), this drives the window as a user would: Connect,
 // Upload, Save File (to $Z9_DRIVER_SAVE), then close. Controls are found by their ids.
+// With $Z9_DRIVER_STARTUP=N it instead watches a start-up with a file argument: it prints and
+// answers the N messages expected, then prints the window's title and closes it.
 // Any step that does not happen in time ends the program with status 3.
 #include <QAbstractButton>
 #include <QApplication>
@@ -60,6 +62,25 @@ void SaveAs(QFileDialog* dialog, const QString& path)
             button->click();
 }
 
+// The start-up watch: every message is printed and answered; once N were, the title is printed
+// and the window closed, which must end the program.
+void WatchStartUp(QWidget* window, int expectedMessages)
+{
+    static int messages = 0;
+    static bool closing = false;
+    if (QMessageBox* box = ShownDialog<QMessageBox>()) {
+        std::printf("message: %s\n", qPrintable(box->text()));
+        ++messages;
+        box->buttons().constFirst()->click();
+    } else if (messages == expectedMessages && !closing && window->windowTitle().contains(QStringLiteral(".cfg")) ==
+                                                               (expectedMessages == 0)) {
+        closing = true;
+        std::printf("title: %s\n", qPrintable(window->windowTitle()));
+        std::fflush(stdout);
+        window->close();
+    }
+}
+
 void Drive()
 {
     static Step step = Step::Connect;
@@ -69,6 +90,8 @@ void Drive()
     QWidget* window = MainWindow();
     if (!window)
         return;
+    if (const char* startUp = std::getenv("Z9_DRIVER_STARTUP"))
+        return WatchStartUp(window, std::atoi(startUp));
     if (QMessageBox* box = ShownDialog<QMessageBox>()) {  // the window reported a failure
         std::fprintf(stderr, "message: %s\n", qPrintable(box->text()));
         std::_Exit(4);

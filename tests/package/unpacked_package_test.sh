@@ -17,6 +17,8 @@ expected=(./usr/bin/z9rcfg-cli ./usr/bin/z9rsim
           ./usr/share/z9rcfg/English.lng ./usr/share/z9rcfg/Japanese.lng
           ./usr/share/man/man1/z9rcfg-cli.1.gz ./usr/share/man/man1/z9rsim.1.gz
           ./usr/share/doc/z9rcfg/copyright ./usr/share/doc/z9rcfg/changelog.gz
+          ./usr/share/doc/z9rcfg/examples/60-z9rcfg-ftdi-latency.rules
+          ./usr/share/doc/z9rcfg/examples/60-z9rcfg-serial-access.rules
           ./usr/share/bash-completion/completions/z9rcfg-cli ./usr/share/bash-completion/completions/z9rsim)
 if [ "$with_gui" = 1 ]; then
     expected+=(./usr/bin/Z9RCFG ./usr/share/applications/z9rcfg.desktop
@@ -28,6 +30,12 @@ done
 [ ! -e "$root/fs/usr/bin/English.lng" ] || fail "language files lie beside the programs"
 dpkg-deb -f "$package" Description | grep -q dialout || fail "description says nothing of the dialout group"
 dpkg-deb -f "$package" Depends | grep -q libc6 || fail "no dependencies computed from the binaries"
+if [ "$with_gui" = 1 ]; then
+    # Loaded at run time: the window's icon (SVG plugins) and Qt's own Japanese texts.
+    for dependency in libqt6svg6 qt6-translations-l10n; do
+        dpkg-deb -f "$package" Depends | grep -qw "$dependency" || fail "the package does not depend on $dependency"
+    done
+fi
 
 # A fresh home, so no stored settings choose the language or port; the locale is neutral.
 export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config LC_ALL=C.UTF-8

@@ -16,6 +16,26 @@
 // the reply the host reads instead.
 using ReplyFilter = std::function<std::string(const std::string& command, const std::string& reply)>;
 
+using CommandMatch = std::function<bool(const std::string& command)>;
+
+inline bool IsRead(const std::string& command) { return command == "D"; }
+inline bool IsWrite(const std::string& command) { return command.size() > 1; }
+
+// Answers reply instead of the device's to the commands on item (after "I<item>") that match.
+inline ReplyFilter OnItem(int item, CommandMatch matches, std::string reply)
+{
+    auto selected = std::make_shared<int>(-1);
+    return [=](const std::string& command, const std::string& original) {
+        if (command.starts_with('I'))
+            *selected = std::stoi(command.substr(1));
+        else if (command.starts_with('G'))
+            *selected = -1;
+        else if (command.starts_with('D') && *selected == item && matches(command))
+            return reply;
+        return original;
+    };
+}
+
 // A line to an in-process simulated conditioner. While the filter pFilter points to is set, each
 // reply passes through it; pOpens, when given, counts the opens.
 class CSimLinkLine : public CQueuedReplyLine {

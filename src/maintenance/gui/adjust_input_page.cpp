@@ -77,10 +77,8 @@ CAdjustInputPage::CAdjustInputPage(CDeviceInterfaceThread& pollingWorker, QWidge
     layout->addStretch();
     ApplyGuiTexts(kDialogId, this);
 
-    connect(m_inputRadios.ch1, &QRadioButton::clicked, this, [this] { m_state.m_nInputChannel = 0; });
-    connect(m_inputRadios.ch2, &QRadioButton::clicked, this, [this] { m_state.m_nInputChannel = 1; });
-    connect(m_outputRadios.ch1, &QRadioButton::clicked, this, [this] { m_state.m_nOutputChannel = 0; });
-    connect(m_outputRadios.ch2, &QRadioButton::clicked, this, [this] { m_state.m_nOutputChannel = 1; });
+    OnChannelChosen(m_inputRadios, this, [this](int channel) { m_state.m_nInputChannel = channel; });
+    OnChannelChosen(m_outputRadios, this, [this](int channel) { m_state.m_nOutputChannel = channel; });
     connect(m_pResetInput, &QPushButton::clicked, this, [this] {
         const QSlider* span = Row(AdjustSlider::InputSpan).slider;
         ResetTo(AdjustSlider::InputZero, 0, AdjustSlider::InputSpan,

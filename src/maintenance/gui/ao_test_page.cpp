@@ -7,6 +7,7 @@
 #include "model/status_bits.h"
 #include "text/number_text.h"
 #include "text/resource_database.h"
+#include "views/device_jobs.h"
 #include "views/dialog_units.h"
 #include "views/gui_texts.h"
 #include "views/message_box.h"
@@ -42,7 +43,7 @@ constexpr int kValueLength = 6;
 
 }  // namespace
 
-CAOTestPage::CAOTestPage(CCommInterface& comm, QWidget* parent) : QWidget(parent), m_comm(comm)
+CAOTestPage::CAOTestPage(CDeviceJobs& jobs, QWidget* parent) : QWidget(parent), m_jobs(jobs)
 {
     SetDialogId(this, kDialogId);
     m_pFixed = MakeCtrl<QPushButton>(this, IDC_FIXED, "Fixed I/O.");
@@ -84,51 +85,64 @@ CAOTestPage::CAOTestPage(CCommInterface& comm, QWidget* parent) : QWidget(parent
     ApplyGuiTexts(kDialogId, this);
     m_pValue->setAccessibleName(group->title());
 
-    connect(m_pFixed, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { OnFixed(); }); });
-    connect(m_pNormal, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { OnNormal(); }); });
+    connect(m_pFixed, &QPushButton::clicked, this, &CAOTestPage::OnFixed);
+    connect(m_pNormal, &QPushButton::clicked, this, &CAOTestPage::OnNormal);
     connect(m_pSet, &QPushButton::clicked, this, &CAOTestPage::OnSet);
     connect(m_pValue, &QLineEdit::returnPressed, this, &CAOTestPage::OnSet);
-    connect(m_radios.ch1, &QRadioButton::clicked, this, [this] { OnChannel(0); });
-    connect(m_radios.ch2, &QRadioButton::clicked, this, [this] { OnChannel(1); });
+    OnChannelChosen(m_radios, this, [this](int channel) { OnChannel(channel); });
     SetPageSize(this, 221, 160);
 }
 
-void CAOTestPage::WriteMode(const char* mode)
+void CAOTestPage::WriteMode(const char* mode, bool thenShowValue)
 {
-    auto lock = m_comm.Lock();
-    m_comm.SelectChannel(1);
-    m_comm.WriteItem(kModeItem, mode);
+    m_jobs.Run(
+        this,
+        [mode](CCommInterface& comm) {
+            comm.SelectChannel(1);
+            comm.WriteItem(kModeItem, mode);
+        },
+        [this, thenShowValue](std::exception_ptr error) {
+            if (error)
+                ShowError(this, error);
+            else if (thenShowValue)
+                ShowDeviceValue();
+        });
 }
 
 void CAOTestPage::OnFixed()
 {
-    auto lock = m_comm.Lock();
-    WriteMode("2");
-    m_pValue->setText(ToQString(ReadLoopTestValue()));
+    WriteMode("2", true);
 }
 
 void CAOTestPage::OnNormal()
 {
-    WriteMode("0");
+    WriteMode("0", false);
 }
 
 void CAOTestPage::OnChannel(int channel)
 {
     m_nOutputChannel = channel;
-    RunGuarded(this, [this] { m_pValue->setText(ToQString(ReadLoopTestValue())); });
+    ShowDeviceValue();
 }
 
-std::string CAOTestPage::ReadLoopTestValue()
+std::string CAOTestPage::ReadLoopTestValue(CCommInterface& comm, int channel)
 {
-    auto lock = m_comm.Lock();
-    m_comm.SelectChannel(m_nOutputChannel + 1);
-    const std::vector<int> numbers = ScanNumbers(m_comm.ReadItem(kLoopValueItem), 1);
+    comm.SelectChannel(channel + 1);
+    const std::vector<int> numbers = ScanNumbers(comm.ReadItem(kLoopValueItem), 1);
     return FormatFixed(numbers.empty() ? 0 : numbers.front(), 2);
 }
 
 void CAOTestPage::ShowDeviceValue()
 {
-    RunGuarded(this, [this] { m_pValue->setText(ToQString(ReadLoopTestValue())); });
+    auto value = std::make_shared<std::string>();
+    m_jobs.Run(
+        this, [value, channel = m_nOutputChannel](CCommInterface& comm) { *value = ReadLoopTestValue(comm, channel); },
+        [this, value](std::exception_ptr error) {
+            if (error)
+                ShowError(this, error);
+            else
+                m_pValue->setText(ToQString(*value));
+        });
 }
 
 void CAOTestPage::OnSet()
@@ -173,11 +187,21 @@ void CAOTestPage::WritePending(const CParBase& parameters)
     m_bPending = false;
     try {
         parameters.CheckLoopTestValue(m_nValue, m_nOutputChannel);
-        auto lock = m_comm.Lock();
-        m_comm.SelectChannel(m_nOutputChannel + 1);
-        m_comm.WriteItem(kLoopValueItem, std::to_string(m_nValue));
     } catch (const std::exception& error) {
         ShowMessage(this, error.what(), MessageIcon::Warning);
         ShowDeviceValue();
+        return;
     }
+    m_jobs.Run(
+        this,
+        [channel = m_nOutputChannel, value = m_nValue](CCommInterface& comm) {
+            comm.SelectChannel(channel + 1);
+            comm.WriteItem(kLoopValueItem, std::to_string(value));
+        },
+        [this](std::exception_ptr error) {
+            if (!error)
+                return;
+            ShowError(this, error, MessageIcon::Warning);
+            ShowDeviceValue();
+        });
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 class CCommInterface;
+class CDeviceJobs;
 class CParBase;
 class QGroupBox;
 class QLabel;
@@ -14,16 +15,16 @@ class QLineEdit;
 class QPushButton;
 
 // The loop test page: fixes the device's I/O and drives each output channel to a chosen
-// percentage, or returns the device to normal operation. Buttons send their commands
-// themselves under the protocol lock; a value accepted by Set goes out at the next poll,
-// and only while the device still reports fixed I/O.
+// percentage, or returns the device to normal operation. Buttons hand their commands to the
+// window's device jobs; a value accepted by Set goes out at the next poll, and only while the
+// device still reports fixed I/O.
 class CAOTestPage : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int kDialogId = 139;
 
-    CAOTestPage(CCommInterface& comm, QWidget* parent = nullptr);
+    CAOTestPage(CDeviceJobs& jobs, QWidget* parent = nullptr);
 
     // Each poll, with the device's parameter set (a new DC-input set without a device); the
     // set is only read during the call.
@@ -35,13 +36,14 @@ private:
     void OnFixed();
     void OnNormal();
     void OnChannel(int channel);
-    void WriteMode(const char* mode);
+    void WriteMode(const char* mode, bool thenShowValue);
     void WritePending(const CParBase& parameters);
-    // The selected channel's present loop test output, as percent text with two decimals.
-    std::string ReadLoopTestValue();
+    // Reads the selected channel's present loop test output into the value field.
     void ShowDeviceValue();
+    // The channel's present loop test output, as percent text with two decimals.
+    static std::string ReadLoopTestValue(CCommInterface& comm, int channel);
 
-    CCommInterface& m_comm;
+    CDeviceJobs& m_jobs;
     QGroupBox* m_pGroup = nullptr;
     QPushButton* m_pFixed = nullptr;
     QPushButton* m_pNormal = nullptr;

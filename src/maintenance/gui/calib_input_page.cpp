@@ -3,6 +3,7 @@
 #include "device/comm_interface.h"
 #include "text/number_text.h"
 #include "text/resource_database.h"
+#include "views/device_jobs.h"
 #include "views/dialog_units.h"
 #include "views/gui_texts.h"
 #include "views/message_box.h"
@@ -19,6 +20,7 @@
 
 #include <exception>
 #include <initializer_list>
+#include <string_view>
 
 namespace {
 
@@ -76,9 +78,9 @@ struct CCalibInputPage::GroupIds {
     int ch1Id, ch2Id, startId, capture0Id, capture100Id, cancelId, setId, value0Id, value100Id;
 };
 
-CCalibInputPage::CCalibInputPage(CCommInterface& comm, QWidget* parent)
+CCalibInputPage::CCalibInputPage(CDeviceJobs& jobs, QWidget* parent)
     : QWidget(parent),
-      m_comm(comm),
+      m_jobs(jobs),
       m_input(CalibDirection::Input, kInputCalibrationItem, kInputModeBit),
       m_output(CalibDirection::Output, kOutputCalibrationItem, kOutputModeBit)
 {
@@ -136,8 +138,7 @@ QWidget* CCalibInputPage::MakeGroup(const GroupIds& ids, Direction& d)
 void CCalibInputPage::Connect(Direction& d)
 {
     // The shown values follow the new channel at the next poll.
-    connect(d.radios.ch1, &QRadioButton::clicked, this, [&d] { d.channel = 0; });
-    connect(d.radios.ch2, &QRadioButton::clicked, this, [&d] { d.channel = 1; });
+    OnChannelChosen(d.radios, this, [&d](int channel) { d.channel = channel; });
     connect(d.start, &QPushButton::clicked, this, [this, &d] { OnStart(d); });
     connect(d.capture0, &QPushButton::clicked, this, [this, &d] { OnCapture(d, "L"); });
     connect(d.capture100, &QPushButton::clicked, this, [this, &d] { OnCapture(d, "H"); });
@@ -185,11 +186,15 @@ void CCalibInputPage::SetValueButtonsEnabled(const Direction& d, bool enabled)
         button->setEnabled(enabled);
 }
 
-void CCalibInputPage::Exchange(const Direction& d, const char* letter)
+void CCalibInputPage::Exchange(const Direction& d, const char* letter, std::function<void(std::exception_ptr)> done)
 {
-    auto lock = m_comm.Lock();
-    m_comm.SelectChannel(d.channel + 1);
-    m_comm.WriteItem(d.item, letter);
+    m_jobs.Run(
+        this,
+        [channel = d.channel, item = d.item, letter](CCommInterface& comm) {
+            comm.SelectChannel(channel + 1);
+            comm.WriteItem(item, letter);
+        },
+        std::move(done));
 }
 
 void CCalibInputPage::OnStart(Direction& d)
@@ -197,15 +202,20 @@ void CCalibInputPage::OnStart(Direction& d)
     SetChannelRadiosEnabled(d.radios, false);
     d.start->setEnabled(false);
     d.sequence.Start();
-    RunGuarded(this, [&] { Exchange(d, "M"); });
+    Exchange(d, "M", [this](std::exception_ptr error) {
+        if (error)
+            ShowError(this, error);
+    });
 }
 
 void CCalibInputPage::OnCapture(Direction& d, const char* letter)
 {
     SetValueButtonsEnabled(d, false);
-    RunGuarded(this, [&] {
-        Exchange(d, letter);
-        d.sequence.Capture();
+    Exchange(d, letter, [this, &d](std::exception_ptr error) {
+        if (error)
+            ShowError(this, error);
+        else
+            d.sequence.Capture();
     });
 }
 
@@ -224,21 +234,21 @@ void CCalibInputPage::Finish(Direction& d, const char* letter)
     d.value0->clear();
     d.value100->clear();
     d.sequence.Finish();
-    Exchange(d, letter);
+    const bool cancel = std::string_view(letter) == "D";
+    Exchange(d, letter, [this, cancel](std::exception_ptr error) {
+        // A cancel is not shown: the user has moved on, and the next poll shows what the device does.
+        if (error && !cancel)
+            ShowError(this, error);
+    });
 }
 
 void CCalibInputPage::CancelRunning()
 {
-    if (!m_comm.m_bPortOpen)
+    if (!m_jobs.PortOpen())
         return;
     for (Direction* d : {&m_input, &m_output}) {
-        if (!d->sequence.NeedsCancel(InMode(*d)))
-            continue;
-        try {
+        if (d->sequence.NeedsCancel(InMode(*d)))
             Finish(*d, "D");
-        } catch (const std::exception&) {
-            // Not shown: the user has moved on, and the next poll shows what the device does.
-        }
     }
 }
 

@@ -8,15 +8,17 @@
 #include <QWidget>
 
 #include <array>
+#include <exception>
+#include <functional>
 #include <string>
 
-class CCommInterface;
+class CDeviceJobs;
 class QLabel;
 class QPushButton;
 
 // The range calibration page: teaches a channel's input or output its 0 % and 100 % points.
-// Buttons send their commands themselves, under the protocol lock; what the device captured
-// comes with each poll as a copy of the calibration record. A calibration still running when
+// Buttons hand their commands to the window's device jobs; what the device captured comes with
+// each poll as a copy of the calibration record. A calibration still running when
 // the page is hidden (another tab, the trend graph) or disabled is cancelled on the device.
 class CCalibInputPage : public QWidget {
     Q_OBJECT
@@ -24,7 +26,7 @@ class CCalibInputPage : public QWidget {
 public:
     static constexpr int kDialogId = 131;
 
-    CCalibInputPage(CCommInterface& comm, QWidget* parent = nullptr);
+    CCalibInputPage(CDeviceJobs& jobs, QWidget* parent = nullptr);
 
     // Each poll's copy of the device's calibration record, or a new record without a device.
     void UpdateFromCalibInfo(const CCalibInfo& record);
@@ -72,13 +74,14 @@ private:
     void OnCapture(Direction& d, const char* letter);
     void OnSet(Direction& d);
     void Finish(Direction& d, const char* letter);
-    void Exchange(const Direction& d, const char* letter);
+    // Sends the letter to the direction's item of its channel; then runs done (error or null).
+    void Exchange(const Direction& d, const char* letter, std::function<void(std::exception_ptr)> done);
     void SetValueButtonsEnabled(const Direction& d, bool enabled);
     bool InMode(const Direction& d) const;
     // Leaves a running calibration when the user leaves the page; the next poll shows the truth.
     void CancelRunning();
 
-    CCommInterface& m_comm;
+    CDeviceJobs& m_jobs;
     CCalibInfo m_record;  // the last poll's copy: what the Set checks look at
     Direction m_input;
     Direction m_output;

@@ -26,6 +26,18 @@ void SetChannelRadiosEnabled(const ChannelRadios& radios, bool enabled)
     radios.ch2->setEnabled(enabled);
 }
 
+void OnChannelChosen(const ChannelRadios& radios, QObject* context, std::function<void(int)> chosen)
+{
+    int channel = 0;
+    for (QRadioButton* radio : {radios.ch1, radios.ch2}) {
+        QObject::connect(radio, &QRadioButton::toggled, context, [chosen, channel](bool checked) {
+            if (checked)
+                chosen(channel);
+        });
+        ++channel;
+    }
+}
+
 void KeepPlaceWhenHidden(QWidget* control)
 {
     QSizePolicy policy = control->sizePolicy();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <utility>
 
 // Controls of the maintenance pages carry their template ids and captions; the language file
@@ -29,6 +30,9 @@ struct ChannelRadios {
 ChannelRadios MakeChannelRadios(QWidget* parent, int ch1Id, int ch2Id);
 void SetChannelRadiosShown(const ChannelRadios& radios, bool shown);
 void SetChannelRadiosEnabled(const ChannelRadios& radios, bool enabled);
+// Calls chosen(0 or 1) whenever the user picks a channel: by click, key or accessibility action
+// (which checks a radio without a click). Nothing else sets the radios after they are made.
+void OnChannelChosen(const ChannelRadios& radios, QObject* context, std::function<void(int)> chosen);
 
 // A control that the enable rules hide keeps its place, so the page does not jump.
 void KeepPlaceWhenHidden(QWidget* control);

@@ -1,5 +1,10 @@
 #include "monitor/gui/graph.h"
 
+#include "monitor/gui/chart_accessible.h"
+#include "text/resource_database.h"
+#include "text/text_format.h"
+#include "views/qt_text.h"
+
 #include <QPainter>
 #include <QLine>
 
@@ -7,14 +12,27 @@
 
 CGraph::CGraph(QWidget* parent)
     : QWidget(parent),
-      m_backgroundColour(palette().color(QPalette::Window)),
-      m_textColour(palette().color(QPalette::WindowText)),
-      m_gridColour(palette().color(QPalette::WindowText))
+      m_backgroundColour(palette().color(QPalette::Base)),
+      m_textColour(palette().color(QPalette::Text)),
+      m_gridColour(palette().color(QPalette::Text))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallChartAccessibility();
 }
 
 bool CGraph::IsPictureCurrent() const { return m_cache.IsCurrent(*this, m_model.Revision()); }
+
+QString CGraph::ValueText() const
+{
+    const std::vector<GraphSample>& samples = m_model.Samples();
+    if (samples.empty())
+        return ToQString(g_pResourceDatabase->GetText("IDS_A11Y_GRAPH_EMPTY"));
+    std::string last = m_model.YLabel(samples.back().y);
+    if (!m_model.UnitText().empty())
+        last += ' ' + m_model.UnitText();
+    return ToQString(FormatInserts(g_pResourceDatabase->GetText("IDS_A11Y_GRAPH_VALUE"),
+                                   {std::to_string(samples.size()), last}));
+}
 
 void CGraph::paintEvent(QPaintEvent*)
 {

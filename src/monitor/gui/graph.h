@@ -6,8 +6,9 @@
 #include <QColor>
 #include <QWidget>
 
-// The self-drawn x/y chart. The host works on Model() (range, points, switches) and calls
-// update(); the picture is redrawn only when the model or the size changed.
+// The self-drawn x/y chart on the base colour of lists. The host works on Model() (range,
+// points, switches) and calls update(); the picture is redrawn only when the model or the size
+// changed.
 class CGraph : public QWidget {
     Q_OBJECT
 public:
@@ -17,6 +18,8 @@ public:
     const CGraphModel& Model() const { return m_model; }
     // True when a repaint would copy the picture without redrawing it.
     bool IsPictureCurrent() const;
+    // What a screen reader says of the curve: how many points and the last one's value.
+    QString ValueText() const;
 
     QColor m_backgroundColour;
     QColor m_textColour;

@@ -1,6 +1,10 @@
 #include "monitor/gui/meter.h"
 
+#include "monitor/gui/chart_accessible.h"
+#include "views/qt_text.h"
+
 #include <QPainter>
+#include <QStringList>
 
 namespace {
 
@@ -14,9 +18,20 @@ CMeter::CMeter(QWidget* parent)
       m_textColour(palette().color(QPalette::ButtonText))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallChartAccessibility();
 }
 
 bool CMeter::IsPictureCurrent() const { return m_cache.IsCurrent(*this, m_model.Revision()); }
+
+QString CMeter::ValueText() const
+{
+    QStringList lines;
+    if (m_model.HasValue())
+        for (const std::string& line : {m_model.FirstText(), m_model.SecondText()})
+            if (const QString text = ToQString(line).trimmed(); !text.isEmpty())
+                lines.append(text);
+    return lines.isEmpty() ? QStringLiteral("\u2014") : lines.join(QStringLiteral(", "));
+}
 
 void CMeter::paintEvent(QPaintEvent*)
 {

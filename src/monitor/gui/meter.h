@@ -16,6 +16,8 @@ public:
     CMeterModel& Model() { return m_model; }
     const CMeterModel& Model() const { return m_model; }
     bool IsPictureCurrent() const;
+    // The value lines as a screen reader says them ("12.34 mA, 52.1 %"), "—" without a value.
+    QString ValueText() const;
 
     QColor m_backgroundColour;
     QColor m_textColour;

@@ -5,15 +5,18 @@
 #include "text/resource_database.h"
 #include "views/ctrl_id.h"
 #include "views/dialog_units.h"
+#include "views/dropped_file.h"
 #include "views/file_prompt.h"
 #include "views/gui_texts.h"
 #include "views/message_box.h"
 #include "views/qt_text.h"
 
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -58,6 +61,7 @@ CTableFileDialog::CTableFileDialog(QWidget* parent)
     QPushButton* ok = Button(this, 1, "OK");
     QPushButton* cancel = Button(this, 2, "Cancel");
     ok->setDefault(true);
+    setAcceptDrops(true);
     BuildLayout(ok, cancel);
     ApplyGuiTexts(kDialogId, this);
     m_pGraph->setAccessibleName(windowTitle());
@@ -116,7 +120,8 @@ void CTableFileDialog::Redraw()
     for (std::size_t i = 0; i < count; ++i)
         model.AddPoint(m_table.X[i] / kFixedOne, m_table.Y[i] / kFixedOne);
     FillPointList();
-    update();
+    // The graph paints opaquely: a repaint of the dialog alone would leave its old picture.
+    m_pGraph->update();
 }
 
 void CTableFileDialog::FillPointList()
@@ -136,14 +141,34 @@ void CTableFileDialog::FillPointList()
 void CTableFileDialog::OnOpenFile()
 {
     std::string path;
-    if (!PromptOpenFile(ToStdString(m_pOpen->text()), "txt", g_pResourceDatabase->GetMessageText("IDS_TABLE"), this,
-                        path))
-        return;
+    if (PromptOpenFile(ToStdString(m_pOpen->text()), "txt", g_pResourceDatabase->GetMessageText("IDS_TABLE"), this,
+                       path))
+        ImportFile(path);
+}
+
+void CTableFileDialog::ImportFile(const std::string& path)
+{
     CTableFile read;
     read.Read(path);
     m_table.X = std::move(read.X);
     m_table.Y = std::move(read.Y);
     Redraw();
+}
+
+void CTableFileDialog::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedLocalFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CTableFileDialog::dropEvent(QDropEvent* event)
+{
+    const QString path = DroppedLocalFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // A message about a bad file waits until the drag has ended.
+    QTimer::singleShot(0, this, [this, file = ToStdString(path)] { RunGuarded(this, [&] { ImportFile(file); }); });
 }
 
 void CTableFileDialog::OnSaveFile()

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <string>
 #include <vector>
 
 class CGraph;
@@ -32,6 +33,13 @@ public:
 
     void OnOpenFile();
     void OnSaveFile();
+    // Replaces the table by a table file's; a failure leaves it as it was.
+    void ImportFile(const std::string& path);
+
+protected:
+    // A table file dropped on the dialog is imported as Open File would.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildLayout(QPushButton* ok, QPushButton* cancel);

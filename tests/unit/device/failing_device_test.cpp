@@ -15,28 +15,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
-
-using Command = std::function<bool(const std::string& command)>;
-
-bool IsRead(const std::string& command) { return command == "D"; }
-bool IsWrite(const std::string& command) { return command.size() > 1; }
-
-// Answers reply instead of the device's to the commands on item (after "I<item>") that match.
-ReplyFilter OnItem(int item, Command matches, std::string reply)
-{
-    auto selected = std::make_shared<int>(-1);
-    return [=](const std::string& command, const std::string& original) {
-        if (command.starts_with('I'))
-            *selected = std::stoi(command.substr(1));
-        else if (command.starts_with('G'))
-            *selected = -1;
-        else if (command.starts_with('D') && *selected == item && matches(command))
-            return reply;
-        return original;
-    };
-}
 
 class FailingDeviceTest : public ::testing::Test {
 protected:
@@ -76,7 +57,7 @@ TEST_F(FailingDeviceTest, AWriteLockedDeviceFailsTheDownloadAtTheModeChange)
 struct UnreadableCase {
     const char* name;
     int deviceItem;
-    Command command;
+    CommandMatch command;
     int id;  // the item the failure must name
 };
 
@@ -102,7 +83,7 @@ TEST_F(FailingDeviceTest, AReadAnsweredWithAnErrorFailsTheUploadNamingTheItem)
 struct UnfitCase {
     const char* name;
     int deviceItem;
-    Command command;
+    CommandMatch command;
     std::string reply;
     int id;
 };
@@ -160,6 +141,79 @@ TEST_F(FailingDeviceTest, GarbledLiveValuesShowAsUnknownNeverAsANumber)
     m_device.SetFilter({});
     m_interface.ReadDevice();
     EXPECT_EQ(m_interface.Parameters().GetValueText(61000).find(unknown), std::string::npos);
+}
+
+struct BadReply {
+    const char* name;
+    std::string reply;
+};
+
+const BadReply kBadReplies[] = {
+    {"letters", "Dabc"},
+    {"empty line", ""},
+    {"no value", "D"},
+    {"beyond int", "D99999999999 5"},
+};
+
+struct PolledSetting {
+    const char* name;
+    int deviceItem;
+    std::vector<int> ids;  // the rows the reply feeds, in the order a poll reads them
+};
+
+const PolledSetting kPolledSettings[] = {
+    {"input type (list)", DEVICE_ITEM_INPUT_TYPE, {0, 50}},
+    {"decimal places (list)", DEVICE_ITEM_DECIMAL_POINT, {5, 55}},
+    {"filter time (number)", DEVICE_ITEM_FILTER_TIME, {8, 58}},
+    {"input scales (numbers)", DEVICE_ITEM_INPUT_SCALES, {1, 2, 51, 52}},
+};
+
+TEST_F(FailingDeviceTest, AnUnreadableSettingLeavesThePollReadShowsUnknownAndIsNeverUploaded)
+{
+    const std::string unknown = g_pResourceDatabase->GetParameterText("STATUS", "IDS_STATUS_UNKNOWN");
+    for (const PolledSetting& setting : kPolledSettings) {
+        for (const BadReply& bad : kBadReplies) {
+            SCOPED_TRACE(std::string(setting.name) + ", " + bad.name);
+            m_device.SetFilter(OnItem(setting.deviceItem, IsRead, bad.reply));
+            m_interface.m_bDeviceRead = false;
+            m_interface.ReadDevice();
+            ASSERT_TRUE(m_interface.m_bDeviceRead);
+            const CParBase& set = m_interface.Parameters();
+            EXPECT_EQ(set.UnreadableItems(), setting.ids);
+            for (const int id : setting.ids)
+                EXPECT_EQ(set.ShownValue(id), unknown);
+            EXPECT_NE(set.ShownValue(23003), unknown);
+            const int first = setting.ids.front();
+            EXPECT_EQ(ThrownMessage([&] { Upload(); }),
+                      FormatInserts(MessageText("IDS_MSG_READ_FAILED_ITEM"), {m_names.GetItemCaption(first), ItemKey(first)}));
+        }
+    }
+    m_device.SetFilter({});
+    m_interface.ReadDevice();
+    EXPECT_TRUE(m_interface.Parameters().UnreadableItems().empty());
+    EXPECT_NE(m_interface.Parameters().ShownValue(0), unknown);
+}
+
+TEST_F(FailingDeviceTest, AnUnreadableValueIsNeitherWrittenWithItsPairNorSaved)
+{
+    m_device.SetFilter(OnItem(DEVICE_ITEM_OUTPUT_SCALES, IsRead, "Dabc"));
+    m_interface.ReadDevice();
+    ASSERT_TRUE(m_interface.m_bDeviceRead);
+    CParBase& set = m_interface.Parameters();
+    const std::vector<int> stored = m_device.Link().Numbers(0, DEVICE_ITEM_OUTPUT_SCALES);
+    // Scale 0 % goes with scale 100 %, which the device did not tell.
+    EXPECT_EQ(ThrownMessage([&] {
+                  auto lock = m_device.Comm().Lock();
+                  set.WriteItemToDevice(m_device.Comm(), 1001, true);
+              }),
+              FormatInserts(MessageText("IDS_MSG_READ_FAILED_ITEM"), {m_names.GetItemCaption(1001), "P1001"}));
+    EXPECT_EQ(m_device.Link().Numbers(0, DEVICE_ITEM_OUTPUT_SCALES), stored);
+
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "z9_failing_device_unknown.cfg";
+    std::filesystem::remove(file);
+    EXPECT_EQ(ThrownMessage([&] { set.SaveToFile(file.string()); }),
+              FormatInserts(MessageText("IDS_MSG_READ_FAILED_ITEM"), {m_names.GetItemCaption(1001), "P1001"}));
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST(KelvinRoundTrip, AnUnchangedUploadAndDownloadKeepsTheDevicesScales)

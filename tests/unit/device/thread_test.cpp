@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -156,6 +158,54 @@ TEST_F(ThreadTest, StopThatTimesOutNeverFreesTheRunningTransfer)
     EXPECT_FALSE(m_pThread->Stop(10ms));
     m_pThread.reset();
     EXPECT_EQ(m_waiter.Count(), 1);
+    EXPECT_EQ(m_device.link.Mode(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The window asks for a full read after a list's write while the worker may be polling; the
+// request is taken by the next poll, which reads every group and the adjustment afresh.
+TEST_F(ThreadTest, AFullReadRequestedDuringPollsIsTakenByTheNextPoll)
+{
+    constexpr int kPolls = 20;
+    Device().m_nFocusPart = 4;
+    for (int poll = 0; poll < kPolls; ++poll) {
+        m_pThread->PostCommand(CDeviceInterfaceThread::COMMAND_POLL);
+        Device().RequestFullRead();
+    }
+    ASSERT_TRUE(m_waiter.WaitFor(kPolls));
+    EXPECT_TRUE(Device().m_bDeviceRead);
+    EXPECT_TRUE(Device().m_adjust.m_bValid);
+}
+
+// Closing from the window: the poll waiting for a silent device gives up at once, and the
+// port is closed by whoever holds the lock next.
+TEST_F(ThreadTest, ARequestedCloseEndsThePollThatWaitsForASilentDevice)
+{
+    m_comm.Serial().SetCharacterTimeout(10s);
+    m_device.link.SetFaults({.silent = true});
+    m_pThread->PostCommand(CDeviceInterfaceThread::COMMAND_POLL);
+    std::this_thread::sleep_for(50ms);  // inside the exchange now
+    m_comm.RequestClose();
+    ASSERT_TRUE(m_waiter.WaitFor(1));
+    EXPECT_FALSE(Device().m_bDeviceRead);
+    EXPECT_FALSE(m_comm.m_bPortOpen);
+}
+
+// Closing during a download: the interruption stops it at its next command, and the device
+// is put back into normal operation.
+TEST_F(ThreadTest, AnInterruptedDownloadEndsInNormalOperation)
+{
+    CParTypeV source;
+    m_pThread->m_pDownloadSource = &source;
+    m_pThread->PostCommand(CDeviceInterfaceThread::COMMAND_DOWNLOAD);
+    while (m_device.link.Mode() == 0)
+        std::this_thread::sleep_for(1ms);
+    m_comm.Interrupt();
+    ASSERT_TRUE(m_waiter.WaitFor(1));
+    EXPECT_TRUE(m_pThread->Error());
     EXPECT_EQ(m_device.link.Mode(), 0);
 }
 

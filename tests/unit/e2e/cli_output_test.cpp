@@ -4,10 +4,12 @@
 #include "e2e_support.h"
 #include "file_text.h"
 #include "program_run.h"
+#include "scoped_environment_variable.h"
 #include "scratch_dir.h"
 #include "sim/pty_server.h"
 #include "sim/sim_link.h"
 #include "text/resource_database.h"
+#include "text/text_format.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <thread>
@@ -194,6 +197,91 @@ TEST_F(CliOutputTest, MonitorJsonOfAFailedPollSaysSo)
     EXPECT_EQ(poll["read"], false);
     EXPECT_FALSE(poll["messageText"].get<std::string>().empty());
     EXPECT_NE(poll["messageText"].get<std::string>().find(m_server.SlavePath()), std::string::npos) << poll;
+}
+
+// The commands one full poll sends: those of a one-shot read.
+std::size_t CommandsOfAPoll(z9sim::Link& link, const std::string& port)
+{
+    const std::size_t before = link.CommandCount();
+    EXPECT_EQ(RunTool({"read", "--port", port}).status, 0);
+    return link.CommandCount() - before;
+}
+
+// A device lost for some polls and back: each said once on stderr with its time, each failed
+// poll a line of its own with its time; the status follows the last poll.
+TEST_F(CliOutputTest, MonitorSaysOnceWhenTheDeviceIsLostAndOnceWhenItIsBack)
+{
+    const std::size_t perPoll = CommandsOfAPoll(m_link, m_server.SlavePath());
+    const std::regex failedPoll(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z  )" +
+                                std::regex_replace(g_pResourceDatabase->GetMessageText("IDS_CLI_NO_READING"),
+                                                   std::regex(R"([()])"), R"(\$&)"));
+    const std::regex lost("Device lost at \\d{4}-.*Z: .*");
+    const std::regex back(R"(Device back at \d{4}-.*Z\.)");
+    for (const bool comesBack : {true, false}) {
+        // The first poll reads; the device then falls silent, and comes back after two failed polls.
+        m_link.SetFaults({.stopAfter = static_cast<int>(perPoll)});
+        const std::size_t start = m_link.CommandCount();
+        std::atomic<bool> done{false};
+        std::thread replug([&] {
+            while (comesBack && !done && m_link.CommandCount() < start + perPoll + 2)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (comesBack)
+                m_link.SetFaults({});
+        });
+        const CliRun run = RunTool({"--lang", "en", "monitor", "--port", m_server.SlavePath(), "--interval", "0.05",
+                                    "--count", comesBack ? "6" : "3"});
+        done = true;
+        replug.join();
+        EXPECT_EQ(run.status, comesBack ? 0 : 3) << run.err;
+        const std::vector<std::string> errors = TextLines(run.err);
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(), [&](const std::string& l) { return std::regex_match(l, lost); }), 1)
+            << run.err;
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(), [&](const std::string& l) { return std::regex_match(l, back); }),
+                  comesBack ? 1 : 0)
+            << run.err;
+        const std::vector<std::string> lines = TextLines(run.out);
+        ASSERT_EQ(lines.size(), comesBack ? 6u : 3u) << run.out;
+        const auto failed = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_match(l, failedPoll); });
+        EXPECT_GE(failed, 2) << run.out;
+        EXPECT_FALSE(std::regex_match(lines.front(), failedPoll)) << run.out;
+        EXPECT_EQ(std::regex_match(lines.back(), failedPoll), !comesBack) << run.out;
+    }
+    m_link.SetFaults({});
+}
+
+// An adapter behind a stable link whose latency timer stays at 16 ms: listed by its link with its
+// node, probed, and advised on; a trace records its timer and the advice.
+TEST_F(CliOutputTest, AdaptersAreListedByTheirStableLinksAndASlowOneIsAdvisedOn)
+{
+    const fs::path byId = m_dir / "by-id";
+    const fs::path sysfs = m_dir / "sys";
+    fs::create_directories(byId);
+    const std::string link = (byId / "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0").string();
+    fs::create_symlink(m_server.SlavePath(), link);
+    const fs::path device = fs::canonical(m_server.SlavePath());
+    fs::create_directories(sysfs / "class" / "tty" / device.filename() / "device");
+    std::ofstream(sysfs / "class" / "tty" / device.filename() / "device" / "latency_timer") << "16\n";
+    const CScopedEnvironmentVariable folder("Z9_SERIAL_BY_ID", byId.string());
+    const CScopedEnvironmentVariable root("Z9_SYSFS_ROOT", sysfs.string());
+    const std::string note = g_pResourceDatabase->GetMessageText("IDS_MSG_ADAPTER_LATENCY");
+
+    const CliRun probe = RunTool({"--lang", "en", "--json", "ports", "--probe"});
+    ASSERT_EQ(probe.status, 0) << probe.err;
+    const json listed = json::parse(probe.out);
+    const auto adapter = std::find_if(listed.begin(), listed.end(), [&](const json& p) { return p["port"] == link; });
+    ASSERT_NE(adapter, listed.end()) << probe.out;
+    EXPECT_EQ((*adapter)["device"], device.string());
+    EXPECT_EQ((*adapter)["model"], "Z9RXT");
+    EXPECT_EQ((*adapter)["latencyTimerMs"], 16);
+    EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const json& p) { return p["latencyTimerMs"] == 16; }), 1);
+    EXPECT_EQ(probe.err, FormatInserts(note, {link, "16"}) + "\n");
+
+    const std::string trace = File("trace.log");
+    ASSERT_EQ(RunTool({"--lang", "en", "--trace", trace, "identify", "--port", link}).status, 0);
+    const std::string traced = ReadFileText(trace);
+    EXPECT_NE(traced.find("\n# adapter latency_timer=16 ms low_latency=0\n# The USB serial adapter of " + link), std::string::npos)
+        << traced;
+    EXPECT_NE(traced.find("\n# ACTION==\"add\", SUBSYSTEM==\"usb-serial\""), std::string::npos) << traced;
 }
 
 TEST_F(CliOutputTest, ProbedPortsNameTheirModelAndTheStoredOneIsMarked)

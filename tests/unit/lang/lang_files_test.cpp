@@ -191,6 +191,9 @@ const std::map<std::string, CFormat> kFormattedTexts = {
     {"message/IDS_MSG_INVALID_0_100_DEG", {{}, {1, 2, 3}}},
     {"message/IDS_MSG_CANNOT_SAVE_FILE", {{}, {1, 2}}},
     {"message/IDS_MSG_COM_PERMISSION", {{}, {1, 2}}},
+    {"message/IDS_MSG_SAVE_CHANGES", {{}, {1}}},
+    {"message/IDS_MSG_RECENT_FILE_GONE", {{}, {1}}},
+    {"message/IDS_MSG_FILE_NOT_FOUND", {{}, {1}}},
 };
 
 class LanguageFileTest : public ::testing::TestWithParam<const char*> {

@@ -175,3 +175,25 @@ TEST(SimFaults, AHostThreadGetsThroughOnceSilenceEnds)
 }
 
 }  // namespace
+
+namespace {
+
+// An adapter holds replies for its timer, whole and in order; the host's low-latency request
+// shortens the timer to 1 ms; a direct line has none to shorten.
+TEST(SimAdapter, TheLowLatencyRequestShortensTheTimerToOneMillisecond)
+{
+    const struct {
+        int latencyMs;
+        int afterRequest;
+    } cases[] = {{16, 1}, {1, 1}, {0, 0}};
+    for (const auto& test : cases) {
+        SimHost host({.modelCode = "Z9RXV", .faults = {}, .log = nullptr, .adapterLatencyMs = test.latencyMs});
+        EXPECT_EQ(host.link.AdapterLatencyMs(), test.latencyMs);
+        EXPECT_EQ(host.Ask("G01"), "Denter item");
+        host.link.RequestLowLatency();
+        EXPECT_EQ(host.link.AdapterLatencyMs(), test.afterRequest);
+        EXPECT_EQ(host.Ask("G02"), "Denter item");
+    }
+}
+
+}  // namespace

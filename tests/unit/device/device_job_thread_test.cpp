@@ -1,0 +1,63 @@
+#include "device/device_job_thread.h"
+
+#include "device/comm_interface.h"
+#include "device_interface_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+TEST(DeviceJobThreadTest, JobsRunInPostingOrderEachHoldingTheProtocolLock)
+{
+    SimDevice device;
+    CCommInterface comm(device.Factory());
+    std::vector<int> order;
+    std::vector<bool> lockHeld;
+    std::promise<void> done;
+    {
+        CDeviceJobThread jobs(comm);
+        for (int job = 0; job < 3; ++job) {
+            jobs.Post([&, job](CCommInterface&) {
+                order.push_back(job);
+                lockHeld.push_back(!std::async(std::launch::async, [&] {
+                                        std::unique_lock lock(comm.m_lock, std::try_to_lock);
+                                        return lock.owns_lock();
+                                    }).get());
+                if (job == 2)
+                    done.set_value();
+            });
+        }
+        done.get_future().wait();
+    }
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(lockHeld, (std::vector<bool>{true, true, true}));
+}
+
+TEST(DeviceJobThreadTest, EndingWaitsForTheRunningJobAndDropsTheRest)
+{
+    SimDevice device;
+    CCommInterface comm(device.Factory());
+    std::promise<void> started;
+    std::promise<void> release;
+    bool firstEnded = false;
+    bool secondRan = false;
+    {
+        CDeviceJobThread jobs(comm);
+        jobs.Post([&](CCommInterface&) {
+            started.set_value();
+            release.get_future().wait();
+            firstEnded = true;
+        });
+        jobs.Post([&](CCommInterface&) { secondRan = true; });
+        started.get_future().wait();
+        std::thread([&] { release.set_value(); }).detach();
+    }
+    EXPECT_TRUE(firstEnded);
+    EXPECT_FALSE(secondRan);
+}
+
+}  // namespace
