@@ -15,11 +15,11 @@ CDeviceJobThread::~CDeviceJobThread()
     m_thread.join();
 }
 
-void CDeviceJobThread::Post(Job job)
+void CDeviceJobThread::Post(Job job, std::function<void()> then)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_jobs.push_back(std::move(job));
+        m_jobs.emplace_back(std::move(job), std::move(then));
     }
     m_posted.notify_one();
 }
@@ -27,16 +27,20 @@ void CDeviceJobThread::Post(Job job)
 void CDeviceJobThread::Run()
 {
     for (;;) {
-        Job job;
+        std::pair<Job, std::function<void()>> next;
         {
             std::unique_lock lock(m_mutex);
             m_posted.wait(lock, [this] { return m_bQuit || !m_jobs.empty(); });
             if (m_bQuit)
                 return;
-            job = std::move(m_jobs.front());
+            next = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
-        auto protocol = m_comm.Lock();
-        job(m_comm);
+        {
+            auto protocol = m_comm.Lock();
+            next.first(m_comm);
+        }
+        if (next.second)
+            next.second();
     }
 }

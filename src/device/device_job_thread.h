@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 class CCommInterface;
 
@@ -21,7 +22,9 @@ public:
     CDeviceJobThread(const CDeviceJobThread&) = delete;
     CDeviceJobThread& operator=(const CDeviceJobThread&) = delete;
 
-    void Post(Job job);
+    // then, if given, runs on the worker once job has let the protocol lock go: an ending that
+    // tells another thread the job is done, so that it finds the lock free.
+    void Post(Job job, std::function<void()> then = {});
 
 private:
     void Run();
@@ -29,7 +32,7 @@ private:
     CCommInterface& m_comm;
     std::mutex m_mutex;
     std::condition_variable m_posted;
-    std::deque<Job> m_jobs;
+    std::deque<std::pair<Job, std::function<void()>>> m_jobs;
     bool m_bQuit = false;
     std::thread m_thread;  // last: it starts once everything it uses exists
 };

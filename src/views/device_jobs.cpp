@@ -32,16 +32,20 @@ void CDeviceJobs::Run(QObject* receiver, Exchange exchange, Done done)
     if (m_nPending++ == 0)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     QPointer<QObject> guard(receiver);
-    m_pThread->Post([this, guard, exchange = std::move(exchange), done = std::move(done)](CCommInterface& comm) {
-        std::exception_ptr error;
-        try {
-            exchange(comm);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        QMetaObject::invokeMethod(
-            this, [this, guard, done, error] { Finish(guard, done, error); }, Qt::QueuedConnection);
-    });
+    auto error = std::make_shared<std::exception_ptr>();
+    m_pThread->Post(
+        [exchange = std::move(exchange), error](CCommInterface& comm) {
+            try {
+                exchange(comm);
+            } catch (...) {
+                *error = std::current_exception();
+            }
+        },
+        // Once the protocol lock is free: the ending may look at the device's set at once.
+        [this, guard, done = std::move(done), error] {
+            QMetaObject::invokeMethod(
+                this, [this, guard, done, error] { Finish(guard, done, *error); }, Qt::QueuedConnection);
+        });
 }
 
 void CDeviceJobs::Finish(const QPointer<QObject>& receiver, const Done& done, std::exception_ptr error)

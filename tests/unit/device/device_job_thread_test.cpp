@@ -11,30 +11,38 @@
 
 namespace {
 
-TEST(DeviceJobThreadTest, JobsRunInPostingOrderEachHoldingTheProtocolLock)
+// Each job holds the protocol lock; its ending runs after it, with the lock free for another thread.
+TEST(DeviceJobThreadTest, JobsRunInPostingOrderEachHoldingTheProtocolLockAndEndAfterIt)
 {
     SimDevice device;
     CCommInterface comm(device.Factory());
     std::vector<int> order;
     std::vector<bool> lockHeld;
+    const auto noteLock = [&] {
+        lockHeld.push_back(!std::async(std::launch::async, [&] {
+                                std::unique_lock lock(comm.m_lock, std::try_to_lock);
+                                return lock.owns_lock();
+                            }).get());
+    };
     std::promise<void> done;
     {
         CDeviceJobThread jobs(comm);
         for (int job = 0; job < 3; ++job) {
-            jobs.Post([&, job](CCommInterface&) {
-                order.push_back(job);
-                lockHeld.push_back(!std::async(std::launch::async, [&] {
-                                        std::unique_lock lock(comm.m_lock, std::try_to_lock);
-                                        return lock.owns_lock();
-                                    }).get());
-                if (job == 2)
-                    done.set_value();
-            });
+            jobs.Post(
+                [&, job](CCommInterface&) {
+                    order.push_back(job);
+                    noteLock();
+                },
+                [&, job] {
+                    noteLock();
+                    if (job == 2)
+                        done.set_value();
+                });
         }
         done.get_future().wait();
     }
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(lockHeld, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(lockHeld, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
 TEST(DeviceJobThreadTest, EndingWaitsForTheRunningJobAndDropsTheRest)
