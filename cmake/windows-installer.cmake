@@ -1,6 +1,7 @@
 # What the window needs beside it, copied into the programs' folder so that the window and its
 # tests run from there and the installer takes them: Qt's DLLs and plugins (the windows and
-# offscreen platforms, the native style) and the DLLs of the MinGW runtime that Qt links.
+# offscreen platforms, the native style), Qt's Japanese texts (Debian's qt6-translations-l10n;
+# its .qm files are the same on every system) and the DLLs of the MinGW runtime that Qt links.
 if(TARGET Z9RCFG)
   set(Z9_QT_RUNTIME Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll)
   set(Z9_QT_PLUGINS platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll)
@@ -13,6 +14,7 @@ if(TARGET Z9RCFG)
     get_filename_component(folder ${plugin} DIRECTORY)
     file(COPY ${Z9_WINDOWS_QT}/plugins/${plugin} DESTINATION ${Z9_BIN_DIR}/${folder})
   endforeach()
+  file(COPY /usr/share/qt6/translations/qtbase_ja.qm DESTINATION ${Z9_BIN_DIR}/translations)
   foreach(dll IN LISTS Z9_MINGW_RUNTIME)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll} OUTPUT_VARIABLE path
                     OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)

@@ -26,7 +26,8 @@ if [ "${1:-}" = --qt-archive ]; then
 fi
 deps=${1:-$root/build-windows-deps}
 "$root/scripts/install-deps.sh" g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-    wine64 googletest dpkg-dev libcli11-dev nlohmann-json3-dev wixl msitools qt6-base-dev-tools xvfb xauth
+    wine64 googletest dpkg-dev libcli11-dev nlohmann-json3-dev wixl msitools qt6-base-dev-tools xvfb xauth \
+    qt6-translations-l10n librsvg2-bin icoutils
 
 SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
 if [ -z "$(apt-cache showsrc pugixml 2>/dev/null)" ]; then

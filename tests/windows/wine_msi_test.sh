@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The installer package's contents: the window with the Qt and MinGW DLLs and the plugins it
-# loads, the CLI, the language files and the Start-menu shortcut. Unpacked, the window must start
-# under Wine (offscreen) and stay up until it is ended.
+# The installer package's contents: the window with the Qt and MinGW DLLs, the plugins and Qt's
+# Japanese texts it loads, the CLI, the language files and the Start-menu shortcut. Unpacked, the
+# window must start under Wine (offscreen) and stay up until it is ended.
 # Arguments: wine64, App_x86
 set -euo pipefail
 wine=$1 package=$2
@@ -19,7 +19,7 @@ msiextract -C "$work/root" "$package" >"$work/files"
 folder="$work/root/Z9RCFG"
 for file in Z9RCFG.exe z9rcfg-cli.exe English.lng Japanese.lng Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
             libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
-            platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll; do
+            platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll translations/qtbase_ja.qm; do
     [ -s "$folder/$file" ] || fail "no $file in the package"
 done
 msiinfo export "$package" Shortcut >"$work/shortcuts"

@@ -19,8 +19,10 @@ if(TARGET Z9RCFG AND Z9_LINUX_SIMULATOR)
   set_target_properties(Z9RCFG-driven PROPERTIES WIN32_EXECUTABLE ON Z9_SHARED_RUNTIME ON)
   add_test(NAME wine_window COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine_window_test.sh
            ${Z9_WINE} $<TARGET_FILE:Z9RCFG-driven> $<TARGET_FILE:z9rcfg-cli> ${Z9_LINUX_SIMULATOR})
-  # Both store their port in the user's registry.
-  set_tests_properties(wine_window wine_cli PROPERTIES RESOURCE_LOCK wine_user_settings)
+  # Both store their port in the user's registry; the window is on the X display, as the Qt tests
+  # on the windows platform are.
+  set_tests_properties(wine_cli PROPERTIES RESOURCE_LOCK wine_user_settings)
+  set_tests_properties(wine_window PROPERTIES RESOURCE_LOCK "wine_user_settings;wine_display")
 endif()
 
 # The installer package: its contents, and setup.exe starting msiexec on it.
