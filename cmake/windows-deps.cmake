@@ -1,6 +1,6 @@
 # Libraries of the Windows build, from the folder scripts/windows-deps.sh prepares: header-only
 # CLI11 and nlohmann-json, fmt and pugixml compiled from their source packages, and googletest
-# from Debian's sources. Programs link the runtime statically, so a bare .exe runs.
+# from Debian's sources.
 set(Z9_WINDOWS_DEPS "${CMAKE_SOURCE_DIR}/build-windows-deps" CACHE PATH "Folder made by scripts/windows-deps.sh")
 file(GLOB Z9_PUGIXML_SOURCE "${Z9_WINDOWS_DEPS}/src/pugixml-*/src/pugixml.cpp")
 file(GLOB Z9_FMT_SOURCES "${Z9_WINDOWS_DEPS}/src/fmtlib-*/src/format.cc" "${Z9_WINDOWS_DEPS}/src/fmtlib-*/src/os.cc")
@@ -9,7 +9,23 @@ if(NOT Z9_PUGIXML_SOURCE OR NOT Z9_FMT_SOURCES)
 endif()
 
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
-add_link_options(-static)
+# Programs link the runtime statically, so a bare .exe runs; programs on Qt, whose DLLs bring
+# the runtime's DLLs, link it as they do (one libstdc++ in the process): those set the target
+# property Z9_SHARED_RUNTIME.
+add_link_options("$<$<NOT:$<BOOL:$<TARGET_PROPERTY:Z9_SHARED_RUNTIME>>>:-static>")
+
+# Qt for MinGW, when scripts/windows-deps.sh made it (DIR/qt): found under the cross root and
+# used with Debian's host tools (moc).
+set(Z9_WINDOWS_QT "${Z9_WINDOWS_DEPS}/qt" CACHE PATH "Qt for MinGW, made by scripts/windows-deps.sh")
+if(EXISTS "${Z9_WINDOWS_QT}/lib/cmake/Qt6/Qt6Config.cmake")
+  list(APPEND CMAKE_FIND_ROOT_PATH "${Z9_WINDOWS_QT}")
+  set(QT_HOST_PATH /usr)
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+  set(Z9_WINDOW ON)
+else()
+  message(STATUS "No Qt for MinGW in ${Z9_WINDOWS_QT}: the window is not built")
+  set(Z9_WINDOW OFF)
+endif()
 
 add_library(z9_win_headers INTERFACE)
 target_include_directories(z9_win_headers SYSTEM INTERFACE "${Z9_WINDOWS_DEPS}/include")

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The Windows build of the engine: cross-compiles the core, the CLI, setup and the unit tests
-# with MinGW-w64 into build-windows/ (or $Z9_WINDOWS_BUILD_DIR) and runs the tests under Wine.
-# The Wine test of the CLI also drives a real serial line: Wine's COM5 leads to the pseudo-
-# terminal of the Linux simulator, built in the Linux build folder for that purpose.
+# The Windows build: cross-compiles the core, the CLI, setup, the window Z9RCFG.exe (on Qt for
+# MinGW, see scripts/windows-deps.sh), the installer package and the tests with MinGW-w64 into
+# build-windows/ (or $Z9_WINDOWS_BUILD_DIR) and runs the tests under Wine, within an X server
+# (Xvfb) for the window on the windows platform. The Wine tests of the CLI and of the window also
+# drive a real serial line: Wine's COM ports lead to the pseudo-terminal of the Linux simulator,
+# built in the Linux build folder for that purpose.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${Z9_WINDOWS_BUILD_DIR:-$root/build-windows}
@@ -22,6 +24,6 @@ echo "windows build took $(( $(date +%s) - start )) s"
 
 start=$(date +%s)
 status=0
-ctest --test-dir "$build" --output-on-failure -j"$jobs" || status=$?
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build" --output-on-failure -j"$jobs" || status=$?
 echo "wine tests took $(( $(date +%s) - start )) s"
 exit "$status"

@@ -3,6 +3,9 @@
 #include "app/kivra_app.h"
 #include "app/keep_awake.h"
 #include "app/main_window_ids.h"
+#ifdef _WIN32
+#include "app/win32_system_menu.h"
+#endif
 #include "app/z9_version.h"
 #include "maintenance/gui/adjust_input_page.h"
 #include "maintenance/gui/ao_test_page.h"
@@ -93,6 +96,9 @@ CKivraDlg::CKivraDlg(CKivraApp& app, QWidget* parent)
     UpdateControls(-1);
     PaintIndicator();
     m_pTimer->start(500);
+#ifdef _WIN32
+    AddAboutToSystemMenu(this, ToQString(g_pResourceDatabase->GetText("IDS_ABOUTBOX")));
+#endif
 }
 
 CKivraDlg::~CKivraDlg()
@@ -415,19 +421,32 @@ void CKivraDlg::keyPressEvent(QKeyEvent* event)
     }
 }
 
+#ifdef _WIN32
+bool CKivraDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    if (!IsAboutCommand(message))
+        return CObserverDialog::nativeEvent(eventType, message, result);
+    ShowAboutBox();
+    *result = 0;
+    return true;
+}
+#endif
+
 void CKivraDlg::contextMenuEvent(QContextMenuEvent* event)
 {
-    const std::string about = g_pResourceDatabase->GetText("IDS_ABOUTBOX");
-    if (about.empty())
-        return;
     QMenu menu(this);
     // A finished upload replaces the file side: neither report is offered while a transfer runs.
     const bool busy = m_nState == STATE_BUSY;
     m_pRecords->AddMenuEntries(menu, busy ? nullptr : m_pFileParameters.get(), m_fileOrigin.strPath,
                                m_nState == STATE_ONLINE ? CWindowRecords::DeviceReport([this](auto output) { OnDeviceReport(output); })
                                                          : nullptr);
-    menu.addSeparator();
-    connect(menu.addAction(ToQString(about)), &QAction::triggered, this, &CKivraDlg::ShowAboutBox);
+#ifndef _WIN32
+    const std::string about = g_pResourceDatabase->GetText("IDS_ABOUTBOX");
+    if (!about.empty()) {
+        menu.addSeparator();
+        connect(menu.addAction(ToQString(about)), &QAction::triggered, this, &CKivraDlg::ShowAboutBox);
+    }
+#endif
     menu.exec(event->globalPos());
 }
 

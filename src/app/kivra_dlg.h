@@ -66,6 +66,11 @@ protected:
     void OnObserverUpdate(CObservable* source) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+#ifdef _WIN32
+    // The About box is in the system menu on Windows, in the context menu elsewhere.
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+#endif
+    // The records (change log, reports) and, but on Windows, the About box.
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -1,11 +1,12 @@
 #include "app/kivra_app.h"
-#include "settings/qt_user_settings.h"
+#include "settings/user_settings_store.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <clocale>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -13,8 +14,9 @@ int main(int argc, char* argv[])
     // Qt took the C library's locale from the environment; numbers in texts and files stay "C".
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Z9RCFG"));
-    CQtUserSettings settings;
-    CKivraApp app(settings);
+    // The per-user store the CLI shares: the registry on Windows.
+    const std::unique_ptr<IUserSettings> settings = OpenUserSettings();
+    CKivraApp app(*settings);
     app.InitInstance();
     // "Z9RCFG FILE.cfg" (a file manager's "Open with") opens the file on the file side.
     if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)

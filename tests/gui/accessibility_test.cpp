@@ -312,6 +312,10 @@ private slots:
                     PromptSaveFile("Save File", "cfg", g_pResourceDatabase->GetMessageText("IDS_FILTER"), &run.Window(), path);
                 },
                 [&](QDialog& dialog) {
+#ifdef _WIN32
+                    if (QGuiApplication::platformName() == QLatin1String("windows"))
+                        return;  // Windows' own chooser, in Windows' language: none of Qt's texts
+#endif
                     auto& chooser = static_cast<QFileDialog&>(dialog);
                     const QDialogButtonBox* buttons = chooser.findChild<QDialogButtonBox*>();
                     QVERIFY(buttons != nullptr);

@@ -4,8 +4,10 @@
 
 #include "platform/user_settings.h"
 #include "scoped_environment_variable.h"
+#ifndef _WIN32
 #include "sim/pty_server.h"
 #include "sim/sim_link.h"
+#endif
 #include "text/resource_database.h"
 #include "text/text_format.h"
 #include "views/com_setting_dialog.h"
@@ -66,7 +68,9 @@ private slots:
         }
     }
 
+#ifndef _WIN32
     // Adapters plugged in and pulled while the dialog is open reach its list; the choice stays.
+    // (Their stable links are Linux's; Windows keeps its COM names.)
     void theListFollowsAdaptersComingAndGoing()
     {
         for (GuiTest::Lang language : GuiTest::Languages()) {
@@ -98,6 +102,7 @@ private slots:
             QCOMPARE(combo->currentIndex(), 0);
         }
     }
+#endif
 
     void okStoresBothValuesCancelStoresNothing()
     {

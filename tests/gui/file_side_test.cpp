@@ -14,6 +14,7 @@
 #include "views/qt_text.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
@@ -23,8 +24,11 @@
 #include <QToolButton>
 #include <QUrl>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -376,7 +380,7 @@ private slots:
         QCOMPARE(CRecentFiles(run.Store()).Paths(), expected);
         QMenu& menu = RecentMenu(run);
         QCOMPARE(menu.actions().size(), 8);
-        QCOMPARE(menu.actions()[0]->text(), QStringLiteral("set4.cfg\t") + m_dir.path());
+        QCOMPARE(menu.actions()[0]->text(), QStringLiteral("set4.cfg\t") + QDir::toNativeSeparators(m_dir.path()));
         menu.popup(run.Window().mapToGlobal(QPoint(0, 0)));
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
         GuiTest::SaveShot(&menu, "recent-files");
@@ -450,7 +454,8 @@ private slots:
         dialog.SetPoints({-50000, 1050000}, {-50000, 1050000});
         dialog.show();
         const std::string table = Path("curve.txt");
-        std::ofstream(table) << "{\r\n0.00, 0.00\r\n50.00, 25.00\r\n100.00, 100.00\r\n}\r\n";
+        // Written as bytes: a text stream on Windows would make each \r\n a \r\r\n.
+        std::ofstream(table, std::ios::binary) << "{\r\n0.00, 0.00\r\n50.00, 25.00\r\n100.00, 100.00\r\n}\r\n";
         QVERIFY(DropFiles(dialog, {ToQString(table)}));
         QCOMPARE(dialog.Table().Y, (std::vector<double>{0, 250000, 1000000}));
 
@@ -460,14 +465,16 @@ private slots:
             return int(QMessageBox::Ok);
         });
         const std::string bad = Path("bad.txt");
-        std::ofstream(bad) << "{\r\n";
+        std::ofstream(bad, std::ios::binary) << "{\r\n";
         QVERIFY(DropFiles(dialog, {ToQString(bad)}));
         SetMessageBoxHook({});
         QCOMPARE(shown, std::vector<std::string>{g_pResourceDatabase->GetMessageText("IDS_TFE_MSG03")});
         QCOMPARE(dialog.Table().Y.size(), std::size_t(3));
     }
 
+#ifndef _WIN32
     // The window saves through the atomic writer: a link stays a link, the file keeps its mode.
+    // (POSIX links and modes; tests/unit/win32 tests the Windows writer.)
     void saveKeepsLinkAndMode()
     {
         const std::string target = Path("target.cfg");
@@ -487,6 +494,7 @@ private slots:
         QCOMPARE(status.st_mode & 0777, 0640u);
         QCOMPARE(run.Window().windowTitle(), Title("link.cfg", false));
     }
+#endif
 
 private:
     // A window (Japanese or English) with a fresh oven.cfg open on its file side; null if it did not open.
@@ -499,7 +507,12 @@ private:
             return nullptr;
         return run;
     }
-    std::string Path(const char* name) const { return (m_dir.path() + QLatin1Char('/') + QLatin1String(name)).toStdString(); }
+    // In the form the window keeps a file's path in (on Windows with backslashes).
+    std::string Path(const char* name) const
+    {
+        const QString path = m_dir.path() + QLatin1Char('/') + QLatin1String(name);
+        return std::filesystem::path(path.toStdString()).lexically_normal().string();
+    }
 
     QTemporaryDir m_dir;
 };

@@ -16,7 +16,14 @@ namespace GuiTest {
 
 namespace {
 Lang g_language = Lang::English;
-}
+
+#ifdef _WIN32
+// Offscreen Qt on Windows finds fonts only in QT_QPA_FONTDIR, which Wine does not pass on from
+// the environment: named here, before Qt starts.
+[[maybe_unused]] const bool g_fontDirNamed =
+    qEnvironmentVariableIsSet("QT_QPA_FONTDIR") || qputenv("QT_QPA_FONTDIR", Z9_FONT_DIR);
+#endif
+}  // namespace
 
 void UseLanguage(Lang language)
 {
@@ -51,7 +58,13 @@ void SaveShot(QWidget* widget, const std::string& name)
     QDir().mkpath(QString::fromUtf8(dir));
     widget->ensurePolished();
     QApplication::processEvents();
-    const QString file = QString::fromUtf8(dir) + QLatin1Char('/') + QString::fromStdString(name) +
+#ifdef _WIN32
+    // The Windows build's pictures lie beside the Linux ones.
+    const QString system = QStringLiteral("win-");
+#else
+    const QString system;
+#endif
+    const QString file = QString::fromUtf8(dir) + QLatin1Char('/') + system + QString::fromStdString(name) +
                          QLatin1Char('-') + QLatin1String(LanguageSuffix(g_language)) + QStringLiteral(".png");
     widget->grab().save(file);
 }

@@ -20,7 +20,8 @@ Lang CurrentLanguage();
 const char* LanguageSuffix(Lang language);
 std::vector<Lang> Languages();
 
-// With Z9_SHOTS=DIR set: saves DIR/<name>-<en|ja>.png of the widget as it is now drawn.
+// With Z9_SHOTS=DIR set: saves DIR/<name>-<en|ja>.png of the widget as it is now drawn
+// (DIR/win-<name>-<en|ja>.png in the Windows build).
 void SaveShot(QWidget* widget, const std::string& name);
 
 // Runs an action of the widget's accessibility interface, as a screen reader does (no click,

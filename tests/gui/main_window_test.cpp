@@ -12,8 +12,10 @@
 #include "queued_reply_line.h"
 #include "scoped_environment_variable.h"
 #include "sim_cable.h"
-#include "sim/pty_server.h"
 #include "sim/sim_link.h"
+#ifndef _WIN32
+#include "sim/pty_server.h"
+#endif
 #include "device/device_items.h"
 #include "model/device_type.h"
 #include "model/par_type_v.h"
@@ -43,9 +45,11 @@
 #include <QTimer>
 
 #include <atomic>
+#ifndef _WIN32
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -102,6 +106,7 @@ CParameterListCtrl& VisibleDeviceList(CKivraDlg& window)
     throw std::logic_error("no device-side list is shown");
 }
 
+#ifndef _WIN32
 // A simulated conditioner behind a USB adapter's stable link in folder; gone with the object,
 // its link too, as when the adapter is pulled.
 class CLinkedAdapter {
@@ -132,6 +137,7 @@ public:
     bool ApplyLineSettings(const SerialLineSettings&) override { return false; }
     void Write(std::string_view) override {}
 };
+#endif
 
 }  // namespace
 
@@ -575,6 +581,10 @@ private slots:
         }
     }
 
+#ifndef _WIN32
+    // USB adapters' stable links, their latency timer and a device node's group are Linux's;
+    // Windows keeps its COM names and has neither.
+
     // The adapter pulled while online: searching; the same stable link back with a new terminal
     // behind it: online again without a click.
     void replugOfTheSameAdapterReconnects()
@@ -650,6 +660,7 @@ private slots:
             std::filesystem::remove_all(sysfs);
         }
     }
+#endif
 
 private:
     static void WaitForCompareDialog(CWindowRun& run, int& firstDifference, QString& summary)

@@ -1,5 +1,6 @@
-// Preloaded into the real Z9RCFG by the end-to-end test, this drives the window as a user would:
-// Connect, Upload, Save File (to $Z9_DRIVER_SAVE), then close. Controls are found by their ids.
+// Preloaded into the real Z9RCFG by the end-to-end test (built into a copy of the program in the
+// Windows build, which has no preloading), this drives the window as a user would: Connect,
+// Upload, Save File (to $Z9_DRIVER_SAVE), then close. Controls are found by their ids.
 // With $Z9_DRIVER_STARTUP=N it instead watches a start-up with a file argument: it prints and
 // answers the N messages expected, then prints the window's title and closes it.
 // Any step that does not happen in time ends the program with status 3.
@@ -133,6 +134,8 @@ void Drive()
 
 void StartDriving()
 {
+    // Qt's own file chooser, whose fields can be driven, also where the system has its own.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     auto* timer = new QTimer(QCoreApplication::instance());
     QObject::connect(timer, &QTimer::timeout, &Drive);
     timer->start(100);

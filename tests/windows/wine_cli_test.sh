@@ -6,15 +6,7 @@
 # Arguments: wine64, z9rcfg-cli.exe, [z9rsim built for Linux]
 set -euo pipefail
 wine=$1 cli=$2 simulator=${3:-}
-work=$(mktemp -d)
-simulator_pid=
-cleanup() {
-    [ -z "$simulator_pid" ] || kill "$simulator_pid" 2>/dev/null || true
-    rm -f "$WINEPREFIX/dosdevices/com5"
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
+source "$(dirname "$0")/simulator_port.sh"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -48,17 +40,12 @@ run --lang en ports || fail "ports exited with $?"
 expect "\\\\.\\COM16" "the sixteen default ports"
 
 if [ -n "$simulator" ]; then
-    "$simulator" --model Z9RXR --link "$work/pty" >simulator.out 2>&1 &
-    simulator_pid=$!
-    for _ in $(seq 50); do [ -e "$work/pty" ] && break; sleep 0.1; done
-    ln -sfn "$work/pty" "$WINEPREFIX/dosdevices/com5"
+    start_simulator "$simulator" Z9RXR com5
     run --lang en identify --port COM5 || fail "identify on COM5 exited with $?"
     expect "Z9RXR" "the model on COM5"
     run --lang en upload --port COM5 --output serial.cfg || fail "upload on COM5 exited with $?"
     run --lang en compare --port COM5 serial.cfg || fail "compare on COM5 exited with $?"
-    kill "$simulator_pid"
-    wait "$simulator_pid" 2>/dev/null || true
-    simulator_pid=
+    end_simulator
     run --lang en identify --port COM5 && fail "identify on COM5 succeeded without a simulator"
 fi
 

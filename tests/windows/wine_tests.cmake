@@ -11,8 +11,23 @@ set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONME
 add_test(NAME wine_cli COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine_cli_test.sh
          ${Z9_WINE} $<TARGET_FILE:z9rcfg-cli> ${Z9_LINUX_SIMULATOR})
 
-# setup.exe starting msiexec on the installer package, when there is one.
+# The real window on the windows platform (under an X display): the end-to-end test's driver is
+# built into a copy of the program, as Windows has no preloading.
+if(TARGET Z9RCFG AND Z9_LINUX_SIMULATOR)
+  add_executable(Z9RCFG-driven ${CMAKE_SOURCE_DIR}/src/app/z9rcfg_main.cpp ${CMAKE_CURRENT_LIST_DIR}/../gui_e2e/window_driver.cpp)
+  target_link_libraries(Z9RCFG-driven PRIVATE z9gui)
+  set_target_properties(Z9RCFG-driven PROPERTIES WIN32_EXECUTABLE ON Z9_SHARED_RUNTIME ON)
+  add_test(NAME wine_window COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine_window_test.sh
+           ${Z9_WINE} $<TARGET_FILE:Z9RCFG-driven> $<TARGET_FILE:z9rcfg-cli> ${Z9_LINUX_SIMULATOR})
+  # Both store their port in the user's registry; the window is on the X display, as the Qt tests
+  # on the windows platform are.
+  set_tests_properties(wine_cli PROPERTIES RESOURCE_LOCK wine_user_settings)
+  set_tests_properties(wine_window PROPERTIES RESOURCE_LOCK "wine_user_settings;wine_display")
+endif()
+
+# The installer package: its contents, and setup.exe starting msiexec on it.
 if(TARGET z9msi)
+  add_test(NAME wine_msi COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine_msi_test.sh ${Z9_WINE} ${Z9_MSI})
   add_test(NAME wine_setup COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine_setup_test.sh
            ${Z9_WINE} $<TARGET_FILE:setup> ${Z9_MSI})
   # It installs into the shared prefix; nothing else may run meanwhile.

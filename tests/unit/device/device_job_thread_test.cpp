@@ -45,24 +45,25 @@ TEST(DeviceJobThreadTest, JobsRunInPostingOrderEachHoldingTheProtocolLockAndEndA
     EXPECT_EQ(lockHeld, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
-TEST(DeviceJobThreadTest, EndingWaitsForTheRunningJobAndDropsTheRest)
+// What the device worker does when the window goes: the jobs not started are dropped, the running
+// one ends first.
+TEST(JobThreadTest, DroppedJobsNeverRunAndEndingWaitsForTheRunningOne)
 {
-    SimDevice device;
-    CCommInterface comm(device.Factory());
     std::promise<void> started;
     std::promise<void> release;
     bool firstEnded = false;
     bool secondRan = false;
     {
-        CDeviceJobThread jobs(comm);
-        jobs.Post([&](CCommInterface&) {
+        CJobThread jobs;
+        jobs.Post([&] {
             started.set_value();
             release.get_future().wait();
             firstEnded = true;
         });
-        jobs.Post([&](CCommInterface&) { secondRan = true; });
+        jobs.Post([&] { secondRan = true; });
         started.get_future().wait();
-        std::thread([&] { release.set_value(); }).detach();
+        jobs.DropPending();
+        release.set_value();
     }
     EXPECT_TRUE(firstEnded);
     EXPECT_FALSE(secondRan);
