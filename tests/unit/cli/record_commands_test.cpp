@@ -91,6 +91,12 @@ TEST_F(RecordCommandsTest, AReportOfAFileNamesTheModelInHtmlAndPdf)
     EXPECT_NE(page.find("<svg"), std::string::npos);
 
     const CliRun pdf = RunTool({"report", File("bench.cfg"), "-o", File("r.pdf")});
+#ifdef _WIN32
+    // The Windows CLI is linked without Qt: it refuses a PDF rather than writing something else.
+    EXPECT_NE(pdf.status, 0);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "r.pdf"));
+    return;
+#endif
     ASSERT_EQ(pdf.status, 0) << pdf.err;
     EXPECT_EQ(ReadFileText(m_dir / "r.pdf").substr(0, 5), "%PDF-");
     const std::unique_ptr<FILE, int (*)(FILE*)> text(::popen(("pdftotext '" + File("r.pdf") + "' -").c_str(), "r"), ::pclose);
