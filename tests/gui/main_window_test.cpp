@@ -33,6 +33,7 @@
 #include "views/qt_text.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QCheckBox>
 #include <QLabel>
@@ -249,6 +250,47 @@ private slots:
         QCOMPARE(run.Window().FileParameters().DeviceId(), int(DEVICE_TYPE_R));
         QCOMPARE(run.Ctrl<QTabBar>(IDC_FILE_TABS)->count(), 3);
         QCOMPARE(run.Ctrl<QLineEdit>(IDC_MODEL_NAME)->text().toStdString(), CDeviceType::ModelNameForId(DEVICE_TYPE_R));
+    }
+
+    // The device's report reads it in full without touching the file side, and leaves the next
+    // Upload an upload.
+    void aDeviceReportKeepsTheFileSideAndTheNextUploadReplacesIt()
+    {
+        z9sim::SimOptions options;
+        options.modelCode = "Z9RXR";
+        z9sim::Link device(options);
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXR", DEVICE_TYPE_V, cable.LineFactory());
+        QVERIFY(run.ConnectAndWaitOnline());
+        const_cast<CParBase&>(run.Window().FileParameters()).SetValueText(8, "12", true);  // unsaved work
+        QVERIFY(run.Window().IsFileSideModified());
+        const std::string report = (std::filesystem::temp_directory_path() / "z9-device-report.html").string();
+        std::filesystem::remove(report);
+        AnswerPromptWith(report);
+        const CQuestionAnswerer answerer(QMessageBox::Discard);
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu != nullptr);
+            for (QAction* action : menu->actions())
+                if (action->text() == ToQString(g_pResourceDatabase->GetText("IDS_REPORT_MENU_DEVICE")))
+                    action->trigger();
+            menu->close();
+        });
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(2, 2), run.Window().mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(&run.Window(), &rightClick);
+        QVERIFY(QTest::qWaitFor([&] { return std::filesystem::exists(report); }, kOnlineTimeoutMs));
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
+        QCOMPARE(run.Window().FileParameters().DeviceId(), int(DEVICE_TYPE_V));
+        std::ifstream page(report);
+        const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+        QVERIFY(html.find("Z9RXR") != std::string::npos);
+        std::filesystem::remove(report);
+        QVERIFY(answerer.Questions().empty());  // the file side's work was not at stake
+
+        run.Click(IDC_UPLOAD);
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.Questions().size(), std::size_t(1), kOnlineTimeoutMs);
+        QVERIFY(QTest::qWaitFor([&] { return run.Window().FileParameters().DeviceId() == DEVICE_TYPE_R; }, kOnlineTimeoutMs));
+        QVERIFY(run.ShownMessages().empty());
     }
 
     // Table… stays off while a transfer runs: an upload that finished under its modal dialog
