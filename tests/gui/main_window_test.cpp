@@ -281,8 +281,11 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return std::filesystem::exists(report); }, kOnlineTimeoutMs));
         QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
         QCOMPARE(run.Window().FileParameters().DeviceId(), int(DEVICE_TYPE_V));
-        std::ifstream page(report);
-        const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+        std::string html;
+        {
+            std::ifstream page(report);  // closed before the file goes: Windows keeps an open file
+            html.assign(std::istreambuf_iterator<char>(page), std::istreambuf_iterator<char>());
+        }
         QVERIFY(html.find("Z9RXR") != std::string::npos);
         std::filesystem::remove(report);
         QVERIFY(answerer.Questions().empty());  // the file side's work was not at stake
