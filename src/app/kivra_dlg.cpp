@@ -5,6 +5,7 @@
 #include "app/main_window_ids.h"
 #ifdef _WIN32
 #include "app/win32_system_menu.h"
+#include "views/title_font.h"
 #endif
 #include "app/z9_version.h"
 #include "maintenance/gui/adjust_input_page.h"
@@ -98,6 +99,9 @@ CKivraDlg::CKivraDlg(CKivraApp& app, QWidget* parent)
     m_pTimer->start(500);
 #ifdef _WIN32
     AddAboutToSystemMenu(this, ToQString(g_pResourceDatabase->GetText("IDS_ABOUTBOX")));
+    if (m_app.Language() == 1)  // Japanese
+        for (int id : {IDC_DEVICE_GROUP, IDC_FILE_GROUP})
+            FitTitleToScript(*FindCtrl<QGroupBox>(this, id), QFontDatabase::Japanese);
 #endif
 }
 
