@@ -6,7 +6,7 @@
 #include <vector>
 
 class CParBase;
-struct CAdjustInfo;
+class CAdjustInfo;
 
 // The parts of a set (bits 1 << group) whose values were read from the device or written to it.
 using KnownGroups = unsigned;

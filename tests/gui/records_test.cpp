@@ -84,7 +84,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_state.isValid());
+        // The change log of this program only, not one that test programs beside it write too.
+#ifdef _WIN32
+        qputenv("LOCALAPPDATA", m_state.path().toUtf8());
+#else
         qputenv("XDG_STATE_HOME", m_state.path().toUtf8());
+#endif
     }
 
     void cleanup() { SetFilePromptHook(nullptr); }
