@@ -5,7 +5,7 @@
 #include "app/main_window_ids.h"
 #ifdef _WIN32
 #include "app/win32_system_menu.h"
-#include "views/title_font.h"
+#include "app/win32_title_font.h"
 #endif
 #include "app/z9_version.h"
 #include "maintenance/gui/adjust_input_page.h"

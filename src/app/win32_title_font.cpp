@@ -1,4 +1,4 @@
-#include "views/title_font.h"
+#include "app/win32_title_font.h"
 
 #include <QGroupBox>
 
