@@ -16,6 +16,7 @@
 #include "monitor/gui/meter_panel.h"
 #include "platform/language_choice.h"
 #include "platform/user_settings.h"
+#include "records/change_items.h"
 #include "records/gui/window_records.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
@@ -368,6 +369,7 @@ void CKivraDlg::OnDownload()
     m_pProgress->setValue(0);
     UpdateControls(STATE_BUSY);
     m_pOperationThread->m_pDownloadSource = m_pDownloadCopy.get();
+    m_pOperationThread->m_device.SetReadBeforeDownload(ReadsBeforeDownload(m_app.Settings()));
     m_pOperationThread->PostCommand(CDeviceInterfaceThread::COMMAND_DOWNLOAD);
 }
 
