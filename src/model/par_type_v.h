@@ -113,8 +113,9 @@ public:
 
     // Writes the operating mode on item 1 of channel 1.
     void SetOperatingMode(CCommInterface& comm, int mode);
-    // Runs sequence in the operating mode, then sets mode 0. When anything fails, mode 0 is tried
-    // once so the conditioner is not left in that mode; the first failure is what travels on.
+    // Runs sequence in the operating mode, then sets mode 0, also when the sequence fails (after
+    // the download's settling pause); the sequence's failure (or one that the return to mode 0
+    // overcame, such as an interruption) travels on. CModeNotLeft when mode 0 was never answered.
     void RunInOperatingMode(CCommInterface& comm, int mode, const std::function<void()>& sequence);
 
     // The status texts of the set bits, dominated bits left out, joined with ", ".
