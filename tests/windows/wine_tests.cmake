@@ -1,6 +1,9 @@
 # The Windows build's tests run under Wine in one prefix of the build folder, whose server the
-# fixture keeps running for the whole ctest run.
-set(Z9_WINE_ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wine;WINEDEBUG=-all")
+# fixture keeps running for the whole ctest run. They leave the user's home as they found it:
+# Wine's menu builder is off (the installer's shortcut would leave a menu entry and icons), and
+# what Wine and its font cache keep under HOME stays in the build folder too.
+set(Z9_WINE_ENVIRONMENT
+    "WINEPREFIX=${CMAKE_BINARY_DIR}/wine;WINEDEBUG=-all;WINEDLLOVERRIDES=winemenubuilder.exe=d;HOME=${CMAKE_BINARY_DIR}/wine-home")
 set(Z9_LINUX_SIMULATOR "" CACHE FILEPATH "z9rsim built for Linux: the Wine test drives COM5 against it")
 
 add_test(NAME wine_prefix_start COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine_prefix.sh ${Z9_WINE} start)
