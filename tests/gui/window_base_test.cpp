@@ -179,7 +179,7 @@ private slots:
                 if (step.choice.isEmpty())
                     return dialog->reject();
                 dialog->selectFile(step.choice);
-                dialog->accept();
+                static_cast<QDialog*>(dialog)->accept();  // as its Save button does
             });
             answer.start(20);
             std::string path = step.given.toStdString();
