@@ -201,6 +201,23 @@ private slots:
         GuiTest::SaveShot(&run.Window(), "main-offline");
     }
 
+    // The program's main window: minimise and maximise beside Close, and back to its size.
+    void theWindowMinimisesAndMaximises()
+    {
+        CWindowRun run("sim:Z9RXV");
+        CKivraDlg& window = run.Window();
+        QCOMPARE(window.windowType(), Qt::Window);
+        QVERIFY(window.windowFlags().testFlags(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
+        const QSize normal = window.size();
+        window.showMinimized();
+        QTRY_VERIFY(window.isMinimized());
+        window.showMaximized();
+        QTRY_VERIFY(window.isMaximized());
+        window.showNormal();
+        QTRY_COMPARE(window.size(), normal);
+        QVERIFY(window.isVisible());
+    }
+
     void onlineRulesFollowTheEditingBox()
     {
         CWindowRun run("sim:Z9RXV");
