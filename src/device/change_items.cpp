@@ -1,10 +1,10 @@
-#include "records/change_items.h"
+#include "device/change_items.h"
 
-#include "maintenance/adjust_info.h"
+#include "device/adjust_info.h"
 #include "model/par_base.h"
 #include "model/par_compare.h"
+#include "model/table_rows.h"
 #include "platform/ini_file.h"
-#include "records/table_rows.h"
 #include "text/number_text.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
