@@ -18,7 +18,7 @@
 #include "monitor/gui/meter_panel.h"
 #include "platform/language_choice.h"
 #include "platform/user_settings.h"
-#include "records/change_items.h"
+#include "device/change_items.h"
 #include "records/gui/window_records.h"
 #include "records/report_contents.h"
 #include "text/resource_database.h"

@@ -7,7 +7,7 @@
 #include "cli/setting_values.h"
 #include "cli/table_printer.h"
 #include "model/par_compare.h"
-#include "records/change_items.h"
+#include "device/change_items.h"
 #include "settings/user_settings_store.h"
 #include "model/status_bits.h"
 #include "text/private_exception.h"

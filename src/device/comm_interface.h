@@ -1,8 +1,8 @@
 #pragma once
 
+#include "device/change_sink.h"
 #include "device/serial_io.h"
 #include "device/serial_line.h"
-#include "records/change_sink.h"
 #include "text/private_exception.h"
 
 #include <atomic>

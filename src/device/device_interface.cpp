@@ -3,9 +3,9 @@
 #include "device/comm_interface.h"
 #include "device/device_items.h"
 #include "device/reply_text.h"
+#include "model/device_identification.h"
 #include "model/device_info_ids.h"
 #include "model/par_base.h"
-#include "records/report_contents.h"
 
 #include <fmt/format.h>
 

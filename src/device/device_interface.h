@@ -1,9 +1,9 @@
 #pragma once
 
-#include "maintenance/adjust_info.h"
-#include "maintenance/calib_info.h"
+#include "device/adjust_info.h"
+#include "device/calib_info.h"
+#include "device/change_items.h"
 #include "model/device_type.h"
-#include "records/change_items.h"
 
 #include <atomic>
 #include <chrono>

@@ -4,7 +4,7 @@
 #include "device/device_items.h"
 #include "maintenance/loop_test_commands.h"
 #include "model/status_bits.h"
-#include "records/change_items.h"
+#include "device/change_items.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
 

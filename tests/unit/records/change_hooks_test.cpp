@@ -1,8 +1,8 @@
+#include "device/change_items.h"
 #include "device/device_interface.h"
+#include "device/recorded_edit.h"
 #include "maintenance/loop_test_commands.h"
 #include "model/par_base.h"
-#include "records/change_items.h"
-#include "records/recorded_edit.h"
 
 #include "records_test_support.h"
 #include "sim_device.h"

@@ -1,4 +1,4 @@
-#include "records/change_entry.h"
+#include "device/change_entry.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/change_entry.h"
+#include "device/change_entry.h"
 
 #include <string>
 #include <vector>
