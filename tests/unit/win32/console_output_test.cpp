@@ -32,7 +32,7 @@ protected:
         ScratchDirTest::TearDown();
     }
 
-    // The screen's lines up to the cursor, without their trailing blanks.
+    // The screen's lines up to the cursor's, without their trailing blanks.
     std::string Screen() const
     {
         CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -46,6 +46,8 @@ protected:
             line.erase(line.find_last_not_of(L' ') + 1);
             text += Utf8FromWide(line) + "\n";
         }
+        while (text.ends_with("\n\n"))  // the cursor's line, when it is empty
+            text.pop_back();
         return text;
     }
 
