@@ -19,7 +19,7 @@ cleanup() {
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-table() { msiinfo export "$1" "$2" | tr -d '\r'; }
+table() { msiinfo export "$1" "$2" | sed 's/\r$//'; }  # IDT lines end in CR LF
 
 # --- the rules ----------------------------------------------------------------------------
 version=$(table "$package" Property | awk -F '\t' '$1 == "ProductVersion" { print $2 }')
@@ -76,7 +76,8 @@ product_icon() {
 install_package() {  # package, the exit status expected, the entry's version afterwards
     local status=0
     (cd "$work" && "$wine" msiexec /i "$1" /qn </dev/null >/dev/null 2>&1) || status=$?
-    [ "$status" -eq "$2" ] || fail "msiexec /i $1 exited with $status, not $2"
+    # Through Wine, a Unix exit status: the low eight bits of Windows' (1603 arrives as 67).
+    [ "$status" -eq $(($2 % 256)) ] || fail "msiexec /i $1 exited with $status, not $2 (mod 256)"
     local found
     found=$(entries)
     [ "$(wc -l <<<"$found")" -eq 1 ] && [[ $found == "$3|"* ]] ||
