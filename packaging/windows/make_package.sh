@@ -9,7 +9,8 @@ set -euo pipefail
 version=$1 icon=$2 message=$3 output=$4
 cp "$icon" z9rcfg.ico
 wixl -a x64 -D Version="$version" -D DowngradeMessage="$message" -o "$output" App_x86.wxs
-upgrade_code=$(msiinfo export "$output" Property | awk -F '\t' '$1 == "UpgradeCode" { print $2 }')
+# msiinfo writes IDT lines, which end in CR LF.
+upgrade_code=$(msiinfo export "$output" Property | tr -d '\r' | awk -F '\t' '$1 == "UpgradeCode" { print $2 }')
 # msidbUpgradeAttributesMigrateFeatures | msidbUpgradeAttributesVersionMaxInclusive
 msibuild "$output" -q "DELETE FROM Upgrade WHERE ActionProperty = 'WIX_UPGRADE_DETECTED'"
 msibuild "$output" -q "INSERT INTO Upgrade (UpgradeCode, VersionMax, Attributes, ActionProperty)

@@ -802,6 +802,9 @@ private slots:
             QVERIFY(run.ConnectAndWaitOnline());
             run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->setCurrentIndex(1);
             QTest::qWait(700);
+            // Pictured with the model named and the indicator's blinking text shown.
+            QVERIFY(!run.Ctrl<QLineEdit>(IDC_MODEL_NAME)->text().isEmpty());
+            QTRY_VERIFY(!run.Ctrl<QLabel>(IDC_COM_INDICATOR)->text().isEmpty());
             GuiTest::SaveShot(&run.Window(), "main-online");
         }
     }

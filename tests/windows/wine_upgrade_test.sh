@@ -19,7 +19,7 @@ cleanup() {
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-table() { msiinfo export "$1" "$2" | tr -d '\r'; }
+table() { msiinfo export "$1" "$2" | sed 's/\r$//'; }  # IDT lines end in CR LF
 
 # --- the rules ----------------------------------------------------------------------------
 version=$(table "$package" Property | awk -F '\t' '$1 == "ProductVersion" { print $2 }')
@@ -57,26 +57,35 @@ package_of "$newer" newer.msi
 package_of 0.0.1 older.msi
 cp "$package" "$work/current.msi"
 
-# The entries named Z9RCFG among the installed programs, as "version|folder|icon|size" lines.
+# The entries named Z9RCFG among the installed programs, as "version|folder|size" lines.
 entries() {
     "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s </dev/null 2>/dev/null | tr -d '\r' |
-        awk '/^HKEY/ { if (name == "Z9RCFG") print version "|" folder "|" icon "|" size; name = version = folder = icon = size = "" }
+        awk '/^HKEY/ { if (name == "Z9RCFG") print version "|" folder "|" size; name = version = folder = size = "" }
              $1 == "DisplayName" { name = $3 } $1 == "DisplayVersion" { version = $3 }
              $1 == "InstallLocation" { $1 = $2 = ""; folder = substr($0, 3) }
-             $1 == "DisplayIcon" { icon = ($3 != "") } $1 == "EstimatedSize" { size = ($3 != "") }
-             END { if (name == "Z9RCFG") print version "|" folder "|" icon "|" size }'
+             $1 == "EstimatedSize" { size = ($3 != "") }
+             END { if (name == "Z9RCFG") print version "|" folder "|" size }'
+}
+# The icon the installed programs show for it, as the installer registered the product.
+product_icon() {
+    "$wine" reg query 'HKLM\Software\Classes\Installer\Products' /s </dev/null 2>/dev/null | tr -d '\r' |
+        awk '/^HKEY/ { if (name == "Z9RCFG") print icon; name = icon = "" }
+             $1 == "ProductName" { name = $3 } $1 == "ProductIcon" { $1 = $2 = ""; icon = substr($0, 3) }
+             END { if (name == "Z9RCFG") print icon }'
 }
 install_package() {  # package, the exit status expected, the entry's version afterwards
     local status=0
     (cd "$work" && "$wine" msiexec /i "$1" /qn </dev/null >/dev/null 2>&1) || status=$?
-    [ "$status" -eq "$2" ] || fail "msiexec /i $1 exited with $status, not $2"
+    # Through Wine, a Unix exit status: the low eight bits of Windows' (1603 arrives as 67).
+    [ "$status" -eq $(($2 % 256)) ] || fail "msiexec /i $1 exited with $status, not $2 (mod 256)"
     local found
     found=$(entries)
     [ "$(wc -l <<<"$found")" -eq 1 ] && [[ $found == "$3|"* ]] ||
         fail "after $1: not one entry of version $3 but: ${found:-none}"
 }
 install_package current.msi 0 "$version"
-[[ $(entries) == "$version|C:\\Program Files\\Z9RCFG\\|1|1" ]] || fail "the entry lacks its folder, icon or size: $(entries)"
+[[ $(entries) == "$version|C:\\Program Files\\Z9RCFG\\|1" ]] || fail "the entry lacks its folder or size: $(entries)"
+[[ $(product_icon) == *z9rcfg.ico ]] || fail "the entry has no icon: $(product_icon)"
 install_package rebuild.msi 0 "$version"
 install_package newer.msi 0 "$newer"
 grep -qF "<!-- $newer -->" "$installed/English.lng" || fail "the newer package's files were not installed"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -31,7 +32,7 @@ protected:
         ScratchDirTest::TearDown();
     }
 
-    // The screen's lines up to the cursor, without their trailing blanks.
+    // The screen's lines up to the cursor's, without their trailing blanks.
     std::string Screen() const
     {
         CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -45,6 +46,8 @@ protected:
             line.erase(line.find_last_not_of(L' ') + 1);
             text += Utf8FromWide(line) + "\n";
         }
+        while (text.ends_with("\n\n"))  // the cursor's line, when it is empty
+            text.pop_back();
         return text;
     }
 
@@ -82,8 +85,10 @@ TEST_F(ConsoleOutputTest, TextWrittenAByteAtATimeReadsRight)
 
 TEST_F(ConsoleOutputTest, TheToolsJapaneseDegreesAndFileNamesReadRight)
 {
-    const std::wstring file = L"\"" + (m_dir / L"\u8a66\u9a13.cfg").wstring() + L"\"";  // 試験.cfg
+    const std::filesystem::path path = m_dir / L"\u8a66\u9a13.cfg";  // 試験.cfg
+    const std::wstring file = L"\"" + path.wstring() + L"\"";
     ASSERT_EQ(RunTool(L"--lang ja new Z9RXT --output " + file), 0u) << Screen();
+    EXPECT_TRUE(std::filesystem::exists(path)) << "the file name did not arrive whole";
     ASSERT_EQ(RunTool(L"--lang ja show " + file), 0u) << Screen();
     const std::string screen = Screen();
     for (const char* shown : {"\xE5\x85\xA5\xE5\x8A\x9B\xE7\xA8\xAE\xE9\xA1\x9E", "\xC2\xB0" "C"})
