@@ -210,14 +210,6 @@ std::string PathUtf8(const fs::path& path)
     return std::string(text.begin(), text.end());
 }
 
-std::string CurrentUserName()
-{
-    for (const char* name : {"USER", "LOGNAME", "USERNAME"})
-        if (std::string value = Environment(name); !value.empty())
-            return value;
-    return "";
-}
-
 std::string CurrentHostName()
 {
 #ifdef _WIN32

@@ -55,6 +55,5 @@ std::optional<std::string> NormaliseSince(const std::string& text);
 // A path as UTF-8 text, for messages.
 std::string PathUtf8(const std::filesystem::path& path);
 
-// The login name and the computer's name, for the entries.
-std::string CurrentUserName();
+// The computer's name, for the entries.
 std::string CurrentHostName();

@@ -1,5 +1,6 @@
 #include "records/change_log.h"
 #include "records/change_log_writer.h"
+#include "platform/user_name.h"
 
 #include "records_test_support.h"
 #include "scoped_environment_variable.h"
