@@ -1,6 +1,6 @@
 #include "cli_runner.h"
 #include "file_text.h"
-#include "records/change_entry.h"
+#include "device/change_entry.h"
 #include "records/change_log.h"
 #include "scratch_dir.h"
 
