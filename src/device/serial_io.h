@@ -34,7 +34,8 @@ public:
     void Open();
     void OpenAndConfigure();
     void ApplyLineSettings(int baudRate, int dataBits, int parity, int stopBits);
-    // Opens the last port again with the last line settings.
+    // Opens the last port again with the last line settings; refuses (with the server's reason)
+    // after a server ended the session on purpose, until the next Open.
     void Reopen();
     void Close();
 
@@ -76,6 +77,9 @@ private:
     void DiscardLateReply();
     void ApplyStoredSettings();
     void ThrowIfInterrupted();
+    // The message for a line that failed: the network's reason, or the lost line; remembers a
+    // server's end of the session for Reopen.
+    [[noreturn]] void ThrowLineFailure(const std::error_code& error);
 
     SerialLineFactory m_lineFactory;
     std::unique_ptr<ISerialLine> m_pLine;
@@ -87,6 +91,7 @@ private:
     std::atomic<bool> m_bInterrupt{false};
     std::atomic<bool> m_bAbandoned{false};
     std::string m_strNotedPort;  // the port whose latency note was given
+    std::string m_strSessionEnd;  // why the server ended the session, until the next Open
 };
 
 // The message for a port the user may not open: join group (GroupGrantingAccess), or, when
