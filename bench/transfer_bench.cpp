@@ -63,9 +63,10 @@ TransferFigures CTransferBench::Upload()
     return figures;
 }
 
-TransferFigures CTransferBench::Download()
+TransferFigures CTransferBench::Download(bool readFirst)
 {
     const std::unique_ptr<CParBase> pSource = m_device.Parameters().Clone();
+    m_device.SetReadBeforeDownload(readFirst);
     const TransferFigures figures = Measure([&] { m_device.DownloadAll(*pSource); }, kDownloadPause);
     CheckCompleteSet(m_strModelCode, m_device.Parameters(), "download");
     return figures;

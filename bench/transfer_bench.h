@@ -36,8 +36,9 @@ public:
                    bool eventChar = false);
 
     TransferFigures Upload();
-    // Downloads the set the last upload read.
-    TransferFigures Download();
+    // Downloads the set the last upload read; by default it reads the device first, so the
+    // bound holds the read's wire time too.
+    TransferFigures Download(bool readFirst = true);
 
     // Mean process CPU milliseconds of a steady poll (after the first full read) and of an upload.
     double PollCpuMilliseconds(int polls);

@@ -64,7 +64,11 @@ void BenchModel(const std::string& model, bool realTiming)
 {
     CTransferBench timed(model, realTiming);
     PrintTransfer(model, "upload", timed.Upload());
-    PrintTransfer(model, "download", timed.Download());
+    const TransferFigures download = timed.Download();
+    PrintTransfer(model, "download", download);
+    const TransferFigures unread = timed.Download(false);
+    PrintTransfer(model, "download-no-read-first", unread);
+    fmt::print("transfer {} read-first added={:.3f}\n", model, download.wallSeconds - unread.wallSeconds);
     CTransferBench untimed(model, false);
     fmt::print("cpu poll {} {:.3f}\n", model, untimed.PollCpuMilliseconds(kCpuPolls));
     fmt::print("cpu upload {} {:.3f}\n", model, untimed.UploadCpuMilliseconds(kCpuUploads));

@@ -13,6 +13,8 @@ add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 # the runtime's DLLs, link it as they do (one libstdc++ in the process): those set the target
 # property Z9_SHARED_RUNTIME.
 add_link_options("$<$<NOT:$<BOOL:$<TARGET_PROPERTY:Z9_SHARED_RUNTIME>>>:-static>")
+# A release's programs ship stripped: the static runtime brings Debian's debugging information.
+add_link_options("$<$<CONFIG:Release>:-s>")
 
 # Qt for MinGW, when scripts/windows-deps.sh made it (DIR/qt): found under the cross root and
 # used with Debian's host tools (moc).

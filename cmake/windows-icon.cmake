@@ -14,6 +14,8 @@ foreach(side 16 24 32 48 64 128 256)
   list(APPEND pictures ${folder}/${side}.png)
 endforeach()
 execute_process(COMMAND ${Z9_ICOTOOL} -c -o ${folder}/z9rcfg.ico ${pictures} COMMAND_ERROR_IS_FATAL ANY)
+# The installer package's entry shows it too.
+set(Z9_ICON_FILE ${folder}/z9rcfg.ico CACHE INTERNAL "")
 # The script changes with the icon's content only, which is what rebuilds the resource.
 file(SHA256 ${folder}/z9rcfg.ico hash)
 set(Z9_ICON_RESOURCE ${folder}/z9rcfg.rc)

@@ -29,15 +29,19 @@ endif()
 
 # The installer package App_x86 (an .msi without the extension, as setup.exe names it) of the
 # window, the CLI and their files, made with Debian's wixl when it is installed.
+# The package's own texts are English, as its language is; the program's icon comes from
+# cmake/windows-icon.cmake.
 find_program(Z9_WIXL wixl)
 if(Z9_WIXL AND TARGET Z9RCFG)
   set(Z9_MSI ${Z9_BIN_DIR}/App_x86)
   set(Z9_MSI_SOURCE ${CMAKE_SOURCE_DIR}/packaging/windows/App_x86.wxs)
+  set(Z9_MSI_SCRIPT ${CMAKE_SOURCE_DIR}/packaging/windows/make_package.sh)
+  z9_lang_text(Z9_MSI_DOWNGRADE English IDS_INSTALL_NEWER_INSTALLED)
   # wixl takes the files from beside the .wxs file.
   add_custom_command(OUTPUT ${Z9_MSI}
     COMMAND ${CMAKE_COMMAND} -E copy ${Z9_MSI_SOURCE} ${Z9_BIN_DIR}/App_x86.wxs
-    COMMAND ${Z9_WIXL} -a x64 -D Version=${PROJECT_VERSION} -o App_x86 App_x86.wxs
+    COMMAND bash ${Z9_MSI_SCRIPT} ${PROJECT_VERSION} ${Z9_ICON_FILE} ${Z9_MSI_DOWNGRADE} App_x86
     WORKING_DIRECTORY ${Z9_BIN_DIR}
-    DEPENDS ${Z9_MSI_SOURCE} z9rcfg-cli Z9RCFG VERBATIM)
+    DEPENDS ${Z9_MSI_SOURCE} ${Z9_MSI_SCRIPT} ${Z9_ICON_FILE} z9rcfg-cli Z9RCFG VERBATIM)
   add_custom_target(z9msi ALL DEPENDS ${Z9_MSI})
 endif()

@@ -16,8 +16,10 @@ start=$(date +%s)
 "$root/scripts/windows-deps.sh" "$deps" >/dev/null
 cmake -S "$root" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C "$linux_build" -j"$jobs" z9rsim
+# What ships is built as it ships: optimised, without debugging information (most of the build's
+# time and of the package's size), the programs stripped (cmake/windows-deps.cmake).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZ9_WINDOWS_DEPS="$deps" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g0 -DNDEBUG" -DZ9_WINDOWS_DEPS="$deps" \
     -DZ9_LINUX_SIMULATOR="$linux_build/bin/z9rsim" >/dev/null
 ninja -C "$build" -j"$jobs"
 echo "windows build took $(( $(date +%s) - start )) s"

@@ -10,13 +10,17 @@
 #include "maintenance/gui/adjust_input_page.h"
 #include "maintenance/gui/ao_test_page.h"
 #include "maintenance/gui/calib_input_page.h"
+#include "maintenance/leave_modes.h"
+#include "maintenance/loop_test_commands.h"
 #include "model/device_type.h"
 #include "model/status_bits.h"
 #include "monitor/gui/graph_page.h"
 #include "monitor/gui/meter_panel.h"
 #include "platform/language_choice.h"
 #include "platform/user_settings.h"
+#include "device/change_items.h"
 #include "records/gui/window_records.h"
+#include "records/report_contents.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
 #include "views/com_setting_dialog.h"
@@ -50,6 +54,19 @@ namespace {
 
 // Item 1 of channel 1: 0 while the device runs normally, other values while its output is held.
 constexpr int kOperatingModeItem = 1;
+
+// A transfer stopped for closing is not reported, unless the device may have been left in a
+// mode: the user must know that before the window goes.
+void TellModeNotLeft(QWidget* window, const std::exception_ptr& error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const CModeNotLeft&) {
+        ShowError(window, error);
+    } catch (...) {
+    }
+}
 
 }  // namespace
 
@@ -215,6 +232,7 @@ void CKivraDlg::OnPollFinished()
         OnDeviceRead();
     else if (m_bConnected) {
         if (m_nState != STATE_SEARCHING) {
+            m_heldOutput.Lost();
             SetStatusText("IDS_MSG_DISCONNECT");
             UpdateControls(STATE_SEARCHING);
         }
@@ -255,14 +273,32 @@ void CKivraDlg::OnDeviceRead()
     m_pLoopTestPage->UpdateFromParameters(parameters);
     m_pRecords->NoteDevice(device);
 
+    m_nDeviceStatus = {parameters.GetStatus(0), parameters.GetStatus(1)};
     m_bFixedIO = (parameters.GetStatus(0) & kStatusOutputFixed) != 0;
     m_bWriteBlocked = (parameters.GetStatus(0) & kStatusWriteLock) != 0;
+    if (m_heldOutput.Read(ReportedModelCode(parameters) + " " + DeviceIdentification(parameters), m_bFixedIO))
+        ReleaseHeldOutput();
     const bool mustUncheck = (m_bWriteBlocked || m_bFixedIO) && m_pEditCheck->isChecked();
     if (mustUncheck)
         UncheckEditing();
     if (mustUncheck || wasWriteBlocked != m_bWriteBlocked || wasFixedIO != m_bFixedIO)
         UpdateControls(STATE_ONLINE);
     ShowUnreadableSettings(*m_pStatusText, parameters, !m_pGraphPage);
+}
+
+void CKivraDlg::ReleaseHeldOutput()
+{
+    auto accepted = std::make_shared<bool>(false);
+    m_pJobs->Run(
+        this, [accepted](CCommInterface& comm) { *accepted = ReleaseOutput(comm); },
+        [this, accepted](std::exception_ptr error) {
+            const bool released = !error && *accepted;
+            m_heldOutput.ReleaseDone(released);
+            if (!released)
+                return;  // tried again at the next read
+            if (!m_pRecords->TellHeldOutputReleased())
+                ShowNote(this, g_pResourceDatabase->GetMessageText("IDS_MSG_HELD_OUTPUT_RELEASED"));
+        });
 }
 
 void CKivraDlg::OnListWrote()
@@ -277,7 +313,9 @@ void CKivraDlg::OnListWrote()
 void CKivraDlg::OnOperationFinished()
 {
     if (m_bCloseAfterOperation) {
+        const std::exception_ptr error = m_pOperationThread->Error();
         EndOperation();
+        TellModeNotLeft(this, error);
         close();
         return;
     }
@@ -368,6 +406,7 @@ void CKivraDlg::OnDownload()
     m_pProgress->setValue(0);
     UpdateControls(STATE_BUSY);
     m_pOperationThread->m_pDownloadSource = m_pDownloadCopy.get();
+    m_pOperationThread->m_device.SetReadBeforeDownload(ReadsBeforeDownload(m_app.Settings()));
     m_pOperationThread->PostCommand(CDeviceInterfaceThread::COMMAND_DOWNLOAD);
 }
 
@@ -571,6 +610,28 @@ bool CKivraDlg::DeferCloseForTransfer()
     return true;
 }
 
+bool CKivraDlg::DeferCloseForDevice()
+{
+    if (m_pJobs->Pending() > 0) {
+        connect(m_pJobs.get(), &CDeviceJobs::idle, this, &QWidget::close, Qt::SingleShotConnection);
+        return true;
+    }
+    constexpr int kHeldModes = kStatusOutputFixed | kStatusInputCalibration | kStatusOutputCalibration;
+    const bool held = (m_nDeviceStatus[0] | m_nDeviceStatus[1]) & kHeldModes;
+    if (m_bModesLeftForClose || m_nState != STATE_ONLINE || !held)
+        return false;
+    m_bModesLeftForClose = true;
+    auto notLeft = std::make_shared<std::string>();
+    m_pJobs->Run(
+        this, [status = m_nDeviceStatus, notLeft](CCommInterface& comm) { *notLeft = LeaveHeldModes(comm, status); },
+        [this, notLeft](std::exception_ptr) {
+            if (!notLeft->empty())
+                ShowMessage(this, *notLeft, MessageIcon::Warning);
+            close();
+        });
+    return true;
+}
+
 void CKivraDlg::closeEvent(QCloseEvent* event)
 {
     if (DeferCloseForTransfer() || m_pRecords->DeferCloseForLoopCheck()) {
@@ -579,6 +640,10 @@ void CKivraDlg::closeEvent(QCloseEvent* event)
     }
     if (!FileSideMayClose()) {
         m_bCloseAfterOperation = false;  // a stopped transfer's close was cancelled: the window stays
+        return event->ignore();
+    }
+    if (DeferCloseForDevice()) {
+        m_bDropAgreedAtLogout = true;  // the close goes on once the device is out of its modes
         return event->ignore();
     }
     m_pTimer->stop();

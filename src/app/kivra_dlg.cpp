@@ -74,6 +74,8 @@ CKivraDlg::CKivraDlg(CKivraApp& app, QWidget* parent)
       m_nFileTab(app.Buffer().nFileTab)
 {
     SetDialogId(this, IDD);
+    // The program's main window, not a dialog: it minimises (to its icon) and maximises, and the layout grows with it.
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Z9RCFG"));
     g_pResourceDatabase->Create();
     LoadLanguageFile();

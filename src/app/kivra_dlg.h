@@ -4,12 +4,14 @@
 #include "app/observer_dialog.h"
 #include "device/comm_interface.h"
 #include "device/device_interface_thread.h"
+#include "maintenance/held_output.h"
 #include "model/par_base.h"
 #include "records/gui/window_records.h"
 #include "views/device_jobs.h"
 
 #include <QColor>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -113,6 +115,8 @@ private:
     void OnPollFinished();
     void OnDeviceRead();
     void OnListWrote();
+    // The owed release of an output held when the device was lost, now that it answers again.
+    void ReleaseHeldOutput();
     void OnOperationFinished();
     void OnGraphClosed();
     // Uploads the device's settings into a report rather than the file side.
@@ -128,6 +132,10 @@ private:
     // Closing while a transfer runs: asks, then stops it at its next command and closes when
     // it has ended. False when the window may close now.
     bool DeferCloseForTransfer();
+    // Closing while the device's output is held or a calibration runs (as the last poll saw it),
+    // or an exchange is under way: waits for it, leaves those modes and says which were not
+    // answered, then closes. False when the window may close now.
+    bool DeferCloseForDevice();
     void OpenGraphPage();
     void ResetDeviceSideViews();
     bool SameModelOrRefuse(const char* messageKey);
@@ -184,6 +192,9 @@ private:
     // The connected model as of the last poll read, for checks that must not wait for the worker.
     int m_nDeviceModelId = -1;
     CAdjustInfo m_lastAdjust;  // the last poll's copy
+    CHeldOutputGuard m_heldOutput;
+    std::array<int, 2> m_nDeviceStatus{};  // both channels' status words as the last poll read them
+    bool m_bModesLeftForClose = false;
     int m_nFileTab = 0;
     CFileSideOrigin m_fileOrigin;
     bool m_bDropAgreedAtLogout = false;

@@ -2,6 +2,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/table_printer.h"
+#include "device/default_port.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
 
@@ -85,7 +86,7 @@ void LocaliseCommand(CLI::App& app)
     if (std::string text = Text(HelpKey(app)); !text.empty())
         app.description(text);
     if (std::string example = Text(ExampleKey(app)); !example.empty())
-        app.footer(Text("IDS_CLI_EXAMPLE_LABEL") + "\n  " + example);
+        app.footer(Text("IDS_CLI_EXAMPLE_LABEL") + "\n  " + FormatInserts(example, {ExamplePortName()}));
     const std::string optionGroup = Text("IDS_CLI_WORD_OPTION_GROUP");
     for (CLI::Option* option : app.get_options()) {
         if (std::string text = FirstText(OptionKeys(app, *option)); !text.empty())

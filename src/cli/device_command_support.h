@@ -20,6 +20,7 @@ struct DeviceArguments {
     bool bAll = false;
     bool bDryRun = false;
     bool bProbe = false;
+    bool bNoReadFirst = false;
     double dInterval = 1.0;
     int nCount = 0;
     std::string strCsv;

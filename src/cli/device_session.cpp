@@ -5,6 +5,7 @@
 #include "cli/guarded_line.h"
 #include "text/iso_time.h"
 #include "device/com_port_list.h"
+#include "device/default_port.h"
 #include "device/network_ports_store.h"
 #include "device/serial_line_factory.h"
 #include "device/serial_settings.h"
@@ -48,7 +49,7 @@ CSerialSettings SettingsForPort(const std::string& port)
         const std::unique_ptr<IUserSettings> store = OpenUserSettings();
         // Without a stored port the platform's default would be tried, which is rarely the right one.
         if (store->GetProfileString("ComSettings", "COMPortName", "").empty())
-            throw CRefusal(g_pResourceDatabase->GetMessageText("IDS_CLI_NO_STORED_PORT"));
+            throw CRefusal(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_NO_STORED_PORT"), {ExamplePortName()}));
         settings.LoadFromRegistry(*store);
     } else {
         settings.m_strPortName = port;

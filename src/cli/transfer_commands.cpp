@@ -7,6 +7,8 @@
 #include "cli/setting_values.h"
 #include "cli/table_printer.h"
 #include "model/par_compare.h"
+#include "device/change_items.h"
+#include "settings/user_settings_store.h"
 #include "model/status_bits.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
@@ -159,6 +161,7 @@ int Download(CliContext& context, const DeviceArguments& args)
     }
     if (!args.strBackupDir.empty())
         SaveBackup(context, *session, args.strBackupDir);
+    session->Device().SetReadBeforeDownload(!args.bNoReadFirst && ReadsBeforeDownload(*OpenUserSettings()));
     RunPhase(context, *session, "IDS_CLI_PHASE_WRITE", [&](CDeviceInterface& target) { target.DownloadAll(*file); });
     if (!args.bVerify)
         return CLI_EXIT_OK;
@@ -214,6 +217,8 @@ void AddTransferCommands(CLI::App& app, CliAction& chosen, const std::shared_ptr
     download->add_flag("--dry-run", args->bDryRun, "Only show what the download would change; write nothing")
         ->excludes(verify)
         ->excludes(backup);
+    download->add_flag("--no-read-first", args->bNoReadFirst,
+                       "Do not read the device before writing; the change log then lists every item as written");
     AddAllOption(*download, *args);
 
     CLI::App* compare = AddDeviceCommand(app, chosen, "compare",

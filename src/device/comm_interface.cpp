@@ -3,6 +3,7 @@
 #include "device/serial_line_factory.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
+#include "text/text_format.h"
 
 #include <fmt/format.h>
 
@@ -22,6 +23,12 @@ bool StartsWithD(const std::string& reply) { return !reply.empty() && reply.fron
 CRefusedWrite::CRefusedWrite() : CPrivateException(g_pResourceDatabase->GetMessageText("IDS_MSG_WRITE_REFUSED")) {}
 
 CUnreadableReply::CUnreadableReply() : CPrivateException(g_pResourceDatabase->GetMessageText("IDS_MSG_INVALID_D_RESPONSE")) {}
+
+std::string OperatingModeNotLeftMessage(int mode)
+{
+    return FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_MODE_NOT_LEFT"),
+                         {g_pResourceDatabase->GetText(fmt::format("IDS_OPERATING_MODE_{}", mode)), std::to_string(mode)});
+}
 
 CCommInterface::CCommInterface() : CCommInterface(CreateSerialLine) {}
 
@@ -145,6 +152,23 @@ void CCommInterface::ReopenIfOpen()
     ForgetChannel();
     if (m_bPortOpen)
         m_serial.Reopen();
+}
+
+std::exception_ptr CCommInterface::LeaveMode(const std::function<void()>& leave, const std::string& message)
+{
+    constexpr int kAttempts = 3;
+    std::exception_ptr first;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        try {
+            leave();
+            return first;
+        } catch (const std::exception&) {
+            // Tried again: the reply the failure gave up on is waited out first (Transact).
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    throw CModeNotLeft(message);
 }
 
 void CCommInterface::NoteDevice(std::string model, std::string identification)

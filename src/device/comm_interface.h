@@ -1,11 +1,12 @@
 #pragma once
 
+#include "device/change_sink.h"
 #include "device/serial_io.h"
 #include "device/serial_line.h"
-#include "records/change_sink.h"
 #include "text/private_exception.h"
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,17 @@ public:
     CUnreadableReply();
     explicit CUnreadableReply(std::string message) : CPrivateException(std::move(message)) {}
 };
+
+// The device did not answer the return from a mode the program had set (an operating mode, a
+// calibration): it may still be in that mode, and the user must be told so.
+class CModeNotLeft : public CPrivateException {
+public:
+    explicit CModeNotLeft(std::string message) : CPrivateException(std::move(message)) {}
+};
+
+// What the user is told when the return from operating mode (1 type change, 2 loop test,
+// 3 download) went unanswered.
+std::string OperatingModeNotLeftMessage(int mode);
 
 // The command protocol: one command line out, one reply line back. No operation
 // takes the protocol lock; callers hold it around every exchange or sequence.
@@ -65,6 +77,11 @@ public:
     // progress give up, so whoever holds the lock lets go within moments; the caller then
     // closes the port under the lock.
     void RequestClose();
+    // Runs leave (the return from a mode the program set) until it goes through, a few times, so
+    // that an interruption or a late reply landing on it does not leave the device in the mode.
+    // Returns what made a first attempt fail (an interruption still to be told), null when none;
+    // throws CModeNotLeft with message when the device never answered it.
+    std::exception_ptr LeaveMode(const std::function<void()>& leave, const std::string& message);
     // Makes the exchange in progress (or the next) give up once, as Ctrl-C does in the CLI:
     // a download stops at its next command and puts the device back into normal operation.
     void Interrupt() { m_serial.Interrupt(); }

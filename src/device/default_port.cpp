@@ -16,6 +16,15 @@ std::string DefaultPortName([[maybe_unused]] const CComPortList& ports)
 #endif
 }
 
+std::string ExamplePortName()
+{
+#ifdef _WIN32
+    return "COM3";
+#else
+    return "/dev/ttyUSB0";
+#endif
+}
+
 std::string StoredOrDefaultPortName(const IUserSettings& settings)
 {
     std::string stored = settings.GetProfileString("ComSettings", "COMPortName", "");

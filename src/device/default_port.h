@@ -10,6 +10,9 @@ class IUserSettings;
 // conditioner, so a first start without hardware reaches a live device.
 std::string DefaultPortName(const CComPortList& ports);
 
+// A serial port as the help texts show one: "COM3" on Windows, a USB adapter elsewhere.
+std::string ExamplePortName();
+
 // The stored port, or DefaultPortName of the ports present now.
 std::string StoredOrDefaultPortName(const IUserSettings& settings);
 // The stored port, or DefaultPortName of ports.

@@ -3,9 +3,9 @@
 #include "device/comm_interface.h"
 #include "device/device_items.h"
 #include "device/reply_text.h"
+#include "model/device_identification.h"
 #include "model/device_info_ids.h"
 #include "model/par_base.h"
-#include "records/report_contents.h"
 
 #include <fmt/format.h>
 
@@ -45,7 +45,13 @@ CDeviceInterface::~CDeviceInterface() = default;
 
 int CDeviceInterface::GetProgress() const
 {
-    return m_pTransferSet.load()->GetProgress();
+    return m_nProgressBase + m_pTransferSet.load()->GetProgress() * m_nProgressShare / 100;
+}
+
+void CDeviceInterface::SetProgressPhase(int base, int share)
+{
+    m_nProgressBase = base;
+    m_nProgressShare = share;
 }
 
 CCommInterface& CDeviceInterface::Comm() const
@@ -282,12 +288,36 @@ void CDeviceInterface::DownloadAll(const CParBase& source)
     CCommInterface& comm = Comm();
     auto lock = comm.Lock();
     BeginOperation();
-    std::vector<ChangeItem> changes = DownloadChanges(*m_pParameters, m_known, source);
+    // However the download ends, the next transfer's progress runs whole again.
+    const std::unique_ptr<CDeviceInterface, void (*)(CDeviceInterface*)> wholeProgress(
+        this, [](CDeviceInterface* pDevice) { pDevice->SetProgressPhase(0, 100); });
+    std::vector<ChangeItem> changes;
+    if (m_bReadBeforeDownload) {
+        // The record names what really changed, so it needs what the device holds now.
+        SetProgressPhase(0, 50);
+        ReadSettings(source);
+        changes = DownloadChanges(*m_pParameters, m_known, source);
+        SetProgressPhase(50, 50);
+    } else {
+        changes = WrittenItems(source);
+    }
     ReplaceParameters(source.Clone());
     m_pParameters->ResetProgress();
     comm.RecordedWrite(ChangeKind::Download, std::move(changes), [&] {
         m_pParameters->WriteToDevice(comm, -1);
         return true;
     });
+    m_known = kEveryGroupKnown;
+}
+
+void CDeviceInterface::ReadSettings(const CParBase& model)
+{
+    ReplaceParameters(model.Clone());
+    m_pParameters->SetDeviceBound(true);
+    m_pParameters->SetMarkingUnreadable(true);
+    m_pParameters->ResetProgress();
+    for (int part = PAR_GROUP_CHANNEL1; part <= PAR_GROUP_TABLE2; ++part)
+        m_pParameters->ReadFromDevice(*m_pComm, part);
+    m_pParameters->SetDeviceBound(false);
     m_known = kEveryGroupKnown;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "maintenance/adjust_info.h"
-#include "maintenance/calib_info.h"
+#include "device/adjust_info.h"
+#include "device/calib_info.h"
+#include "device/change_items.h"
 #include "model/device_type.h"
-#include "records/change_items.h"
 
 #include <atomic>
 #include <chrono>
@@ -31,8 +31,10 @@ public:
     void ReadDevice();
     void WriteAdjustment(const CAdjustInfo& request);
     void UploadAll();
-    // Makes the set a copy of source and writes all of it.
+    // Makes the set a copy of source and writes all of it. Unless told otherwise, the device's
+    // settings are read first, so the change log lists exactly what the download changed.
     void DownloadAll(const CParBase& source);
+    void SetReadBeforeDownload(bool read) { m_bReadBeforeDownload = read; }
 
     // The device's settings as last read; valid until the next operation after a notification.
     CParBase& Parameters() { return *m_pParameters; }
@@ -67,6 +69,10 @@ private:
     void ReadInputAdjustment(int channel);
     void ReadOutputAdjustment(int channel);
     void PauseBeforeRetry();
+    // Reads every setting part into a fresh set of model's class (unreadable replies marked).
+    void ReadSettings(const CParBase& model);
+    // A transfer of two phases shows one progress: this phase covers share percent from base.
+    void SetProgressPhase(int base, int share);
     void ReadGroup(int group);
     // Tells the protocol object what its change-log entries name the device by.
     void NoteDevice();
@@ -78,5 +84,8 @@ private:
     std::chrono::milliseconds m_retryPause{kRetryPause};
     std::atomic<bool> m_bFullReadRequested{false};
     std::atomic<bool> m_bStopping{false};
-    KnownGroups m_known = kNoGroupKnown;  // groups of m_pParameters that hold the device's values
+    KnownGroups m_known = kNoGroupKnown;
+    bool m_bReadBeforeDownload = true;
+    std::atomic<int> m_nProgressBase{0};
+    std::atomic<int> m_nProgressShare{100};  // groups of m_pParameters that hold the device's values
 };

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "device/adjust_info.h"
 #include "device/command_queue.h"
 #include "device/device_interface.h"
 #include "device/observer.h"
-#include "maintenance/adjust_info.h"
 
 #include <atomic>
 #include <chrono>

@@ -96,6 +96,7 @@ void CSerialIO::Reopen()
 
 void CSerialIO::Close()
 {
+    m_bReplyOwed = false;
     m_bInterrupt = false;
     m_bAbandoned = false;
     if (m_pLine)
@@ -162,7 +163,14 @@ std::string CSerialIO::ReadLine()
     std::string line;
     for (;;) {
         const auto left = Left(deadline);
-        const std::optional<char> next = left.count() > 0 ? ReadChar(std::min(m_characterTimeout, left)) : std::nullopt;
+        std::optional<char> next;
+        try {
+            next = left.count() > 0 ? ReadChar(std::min(m_characterTimeout, left)) : std::nullopt;
+        } catch (...) {
+            // Interrupted: the device still sends its reply, which must not answer the next command.
+            m_bReplyOwed = true;
+            throw;
+        }
         // A device that keeps sending without ever ending its line is as good as silent.
         if (!next || line.size() == kMaxLineLength) {
             DiscardLateReply();
@@ -176,6 +184,8 @@ std::string CSerialIO::ReadLine()
 
 void CSerialIO::DiscardInput()
 {
+    if (std::exchange(m_bReplyOwed, false))
+        DiscardLateReply();
     // Bounded, so a device that never stops sending cannot hold the command back.
     for (std::size_t discarded = 0; discarded < kMaxLineLength && ReadChar(std::chrono::milliseconds(0)); ++discarded) {
     }

@@ -61,7 +61,8 @@ public:
     // Reads up to a carriage return within kReplyTimeout; what follows stays for the next line.
     // A reply that fails (silence, no end, too long) leaves nothing of itself behind.
     std::string ReadLine();
-    // Throws away what the device sent before the command about to be written.
+    // Throws away what the device sent before the command about to be written; after a reply
+    // that was given up on, waits for it to end first.
     void DiscardInput();
 
     // The adapter's latency as the open line found it.
@@ -90,6 +91,7 @@ private:
     CSerialSettings m_settings;
     std::atomic<bool> m_bInterrupt{false};
     std::atomic<bool> m_bAbandoned{false};
+    bool m_bReplyOwed = false;  // a reply was given up on while the device may still send it
     std::string m_strNotedPort;  // the port whose latency note was given
     std::string m_strSessionEnd;  // why the server ended the session, until the next Open
 };

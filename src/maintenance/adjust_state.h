@@ -1,6 +1,6 @@
 #pragma once
 
-#include "maintenance/adjust_info.h"
+#include "device/adjust_info.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "maintenance/calib_info.h"
+#include "device/calib_info.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "maintenance/loop_test_commands.h"
 
+#include "device/change_items.h"
 #include "device/comm_interface.h"
 #include "device/reply_text.h"
-#include "records/change_items.h"
 
 #include <string>
 #include <utility>

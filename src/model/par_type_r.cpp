@@ -68,7 +68,7 @@ void CParTypeR::SetValue(int id, int value, bool check)
 void CParTypeR::SetValueText(int id, const std::string& text, bool check)
 {
     switch (NormalizeTemperature(id).nBase) {
-    case 104: SetValue(id, ParseFixedValue(text, 3, check), check); break;
+    case 104: SetValue(id, ParseStoredFixed(id, text, 3, check), check); break;
     case 106: SetValue(id, ParseInteger(text, check), check); break;
     default: CParTypeTemperature::SetValueText(id, text, check); break;
     }
@@ -77,7 +77,7 @@ void CParTypeR::SetValueText(int id, const std::string& text, bool check)
 std::string CParTypeR::FormatNumber(int id, int value) const
 {
     switch (NormalizeTemperature(id).nBase) {
-    case 104: return FormatFixed(value, 3);
+    case 104: return FormatFixedExact(value, 3);
     case 106: return std::to_string(value);
     case 60004: return LiveNumberText(value, 2);
     default: return CParTypeTemperature::FormatNumber(id, value);

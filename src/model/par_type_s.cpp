@@ -116,7 +116,7 @@ void CParTypeS::SetValueText(int id, const std::string& text, bool check)
     else if (item->nBase == kRotatingDirection)
         SetValue(id, ParseInteger(text, check), check);
     else
-        SetValue(id, ParseFixedValue(text, 2, check), check);
+        SetValue(id, ParseStoredFixed(id, text, 2, check), check);
 }
 
 // ---- Texts ----
@@ -126,7 +126,7 @@ std::string CParTypeS::FormatNumber(int id, int value) const
     const auto item = AngleItem(id);
     if (!item)
         return CParTypeV::FormatNumber(id, value);
-    return item->nBase == kRotatingDirection ? std::to_string(value) : FormatFixed(value, 2);
+    return item->nBase == kRotatingDirection ? std::to_string(value) : FormatFixedExact(value, 2);
 }
 
 std::string CParTypeS::FormatValue(int id, int value, bool withUnit) const

@@ -75,7 +75,7 @@ void CParTypeT::SetValueText(int id, const std::string& text, bool check)
 {
     switch (NormalizeTemperature(id).nBase) {
     case 108: SetValue(id, ParseInteger(text, check), check); break;
-    case 110: SetValue(id, ParseFixedValue(text, 2, check), check); break;
+    case 110: SetValue(id, ParseStoredFixed(id, text, 2, check), check); break;
     default: CParTypeTemperature::SetValueText(id, text, check); break;
     }
 }
@@ -84,7 +84,7 @@ std::string CParTypeT::FormatNumber(int id, int value) const
 {
     switch (NormalizeTemperature(id).nBase) {
     case 108: return std::to_string(value);
-    case 110:
+    case 110: return FormatFixedExact(value, 2);
     case 60006: return LiveNumberText(value, 2);
     case 60008: return LiveNumberText(value, 3);
     default: return CParTypeTemperature::FormatNumber(id, value);
@@ -97,8 +97,7 @@ std::string CParTypeT::FormatValue(int id, int value, bool withUnit) const
     switch (item.nBase) {
     case 108: return ListText(kColdJunctionList, value);
     case 110: {
-        // The list rounds; the stored text (FormatNumber) truncates.
-        const std::string text = fmt::format("{:.2f}", value / 10000.0);
+        const std::string text = FormatNumber(id, value);
         return withUnit ? WithUnit(text, GetInputUnitText(item.nChannel)) : text;
     }
     case 60006:

@@ -161,9 +161,10 @@ void CParTypeTemperature::SetScale(int id, int channel, int value, bool check)
 void CParTypeTemperature::SetDecimalPoint(int channel, int value)
 {
     const std::size_t ch = Index(channel);
-    m_nDecimalPoint[ch] = value;
-    // Values read from a device keep their precision; only their texts show fewer decimals.
-    if (m_bDeviceBound)
+    const int oldValue = std::exchange(m_nDecimalPoint[ch], value);
+    // Only a change of the decimals cuts the scales: values read from a device or a file keep
+    // their precision, and their texts show the extra digits.
+    if (m_bDeviceBound || oldValue == value)
         return;
     const int step = DecimalStep(channel);
     int& scale0 = m_nInputScale0[ch];
@@ -231,7 +232,7 @@ void CParTypeTemperature::SetValueText(int id, const std::string& text, bool che
     case 100:
     case 102: SetValue(id, ParseInteger(text, check), check); break;
     case 10000:
-    case 10001: SetValue(id, ParseFixedValue(text, 2, check), check); break;
+    case 10001: SetValue(id, ParseStoredFixed(id, text, 2, check), check); break;
     default: CParTypeV::SetValueText(id, text, check); break;
     }
 }
@@ -257,7 +258,7 @@ std::string CParTypeTemperature::FormatNumber(int id, int value) const
     case 100:
     case 102: return std::to_string(value);
     case 10000:
-    case 10001: return FormatFixed(value, 2);
+    case 10001: return FormatFixedExact(value, 2);
     default: return CParTypeV::FormatNumber(id, value);
     }
 }

@@ -44,6 +44,18 @@ constexpr std::size_t kModelCodeLength = 31;
         FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_OVER_RANGE"), {caption, low, high}));
 }
 
+// Marks what SetValueText parses as typed by the user, until the scope ends however it ends.
+class CTypedEntry {
+public:
+    explicit CTypedEntry(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~CTypedEntry() { m_flag = false; }
+    CTypedEntry(const CTypedEntry&) = delete;
+    CTypedEntry& operator=(const CTypedEntry&) = delete;
+
+private:
+    bool& m_flag;
+};
+
 int PowerOfTen(int exponent)
 {
     int result = 1;
@@ -176,6 +188,7 @@ std::optional<int> CParTypeV::FixedDecimals(const CItemRef& item) const
     case 10001:
     case 10004:
     case 10005: return 3;
+    case 10008: return 2;
     default: return std::nullopt;
     }
 }
@@ -185,8 +198,6 @@ CParTypeV::CValueForm CParTypeV::FormOf(int id) const
     const CItemRef item = Normalize(id);
     if (item.nBase == 7)
         return CValueForm::UserUnit;
-    if (item.nBase == 10008)
-        return CValueForm::Scaled;
     if (id >= 60000 && id < PAR_FIRST_HEADING_ID)
         return CValueForm::DeviceInfo;
     if (FixedDecimals(item))
@@ -278,8 +289,10 @@ void CParTypeV::ApplyEdit(int id, const CParEdit& edit)
 {
     if (edit.Result == CParEdit::ResultChoice)
         SetValue(id, edit.ChoiceIndex, true);
-    else if (edit.Result == CParEdit::ResultText)
+    else if (edit.Result == CParEdit::ResultText) {
+        const CTypedEntry typed(m_bTypedEntry);
         SetValueText(id, edit.Text, true);
+    }
 }
 
 void CParTypeV::SetValue(int id, int value, bool check)
@@ -411,8 +424,7 @@ void CParTypeV::SetValueText(int id, const std::string& text, bool check)
     const CItemRef item = Normalize(id);
     switch (FormOf(id)) {
     case CValueForm::Integer: SetValue(id, ParseInteger(text, check), check); break;
-    case CValueForm::Fixed: SetValue(id, ParseFixedValue(text, *FixedDecimals(item), check), check); break;
-    case CValueForm::Scaled: SetValue(id, ParseScaled(text, check), check); break;
+    case CValueForm::Fixed: SetValue(id, ParseStoredFixed(id, text, *FixedDecimals(item), check), check); break;
     case CValueForm::UserUnit:
         m_strUserUnit[Index(item.nChannel)] = check ? CheckedUserUnit(text) : text;
         break;
@@ -428,6 +440,26 @@ int CParTypeV::ParseFixedValue(const std::string& text, int decimals, bool check
 {
     const std::int64_t parsed = ParseFixed(text, check, decimals);
     return Saturate(parsed * PowerOfTen(4 - decimals));
+}
+
+std::string CParTypeV::NameOf(int id) const
+{
+    std::string caption = GetItemCaption(id);
+    return caption.empty() ? ItemKey(id) : caption;
+}
+
+int CParTypeV::ParseStoredFixed(int id, const std::string& text, int decimals, bool check) const
+{
+    const int usual = ParseFixedValue(text, decimals, check);
+    if (m_bTypedEntry || !HasDigitsBeyond(text, decimals))
+        return usual;
+    if (check && HasDigitsBeyond(text, kLineDecimals))
+        throw CPrivateException(
+            FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_TOO_MANY_DECIMALS"), {NameOf(id), text}));
+    bool ok = false;
+    const int exact = ParseFixed(text, false, kLineDecimals, &ok);
+    // A number too large for four decimals is saturated in the usual one, which the range check refuses.
+    return ok ? exact : usual;
 }
 
 // ---- Maintenance answers ----
@@ -528,7 +560,18 @@ void CParTypeV::EditTable(void* pParent, int channel)
 void CParTypeV::SaveToIni(CIniFile& ini) const
 {
     CParBase::SaveToIni(ini);
+    // The auxiliary zero term has no row; kept only when set, so files of a plain set stay as they were.
+    for (const int id : AuxiliaryZeroIds())
+        if (GetValue(id) != 0)
+            SaveItem(ini, id);
     ini.SetString("HEAD", "MODEL", m_strModelCode);
+}
+
+std::vector<int> CParTypeV::AuxiliaryZeroIds() const
+{
+    if (FindRow(10000) < 0)
+        return {};
+    return {10008, 10009};
 }
 
 void CParTypeV::LoadFromIni(const CIniFile& ini)
@@ -552,6 +595,10 @@ void CParTypeV::LoadInOrder(const CIniFile& ini, std::initializer_list<int> lead
             m_nInputScale100[Index(id == 51)] = HighestInputScale(id == 51);
         LoadItem(ini, id);
     });
+    for (const int id : AuxiliaryZeroIds()) {
+        const std::optional<std::string> text = ini.Find("SETTING", ItemKey(id));
+        SetValueText(id, text.value_or("0"), true);
+    }
 }
 
 int CParTypeV::HighestInputScale(int channel) const

@@ -113,8 +113,9 @@ public:
 
     // Writes the operating mode on item 1 of channel 1.
     void SetOperatingMode(CCommInterface& comm, int mode);
-    // Runs sequence in the operating mode, then sets mode 0. When anything fails, mode 0 is tried
-    // once so the conditioner is not left in that mode; the first failure is what travels on.
+    // Runs sequence in the operating mode, then sets mode 0, also when the sequence fails (after
+    // the download's settling pause); the sequence's failure (or one that the return to mode 0
+    // overcame, such as an interruption) travels on. CModeNotLeft when mode 0 was never answered.
     void RunInOperatingMode(CCommInterface& comm, int mode, const std::function<void()>& sequence);
 
     // The status texts of the set bits, dominated bits left out, joined with ", ".
@@ -135,6 +136,8 @@ protected:
     // scale 100 % is raised to HighestInputScale, so that the file's scale 0 % is checked alone.
     void LoadInOrder(const CIniFile& ini, std::initializer_list<int> leadingIds);
     virtual int HighestInputScale(int channel) const;
+    // The ids of the auxiliary zero terms, where the model has an input adjustment.
+    std::vector<int> AuxiliaryZeroIds() const;
 
     // Throws "IDS_MSG_OVER_RANGE" with the caption and the bounds as value texts unless min ≤ value ≤ max.
     void CheckRange(int id, int value, long long min, long long max) const;
@@ -172,7 +175,7 @@ protected:
         int nBase;
     };
     // How an item's value is stored, shown and parsed.
-    enum class CValueForm { None, Integer, Fixed, Scaled, UserUnit, DeviceInfo };
+    enum class CValueForm { None, Integer, Fixed, UserUnit, DeviceInfo };
     static CItemRef Normalize(int id);
     // A channel, point or type as an array subscript.
     static std::size_t Index(int n) { return static_cast<std::size_t>(n); }
@@ -184,6 +187,12 @@ protected:
     static std::string ListText(const CValueList& list, int value);
     // A number text with that many decimals as a fixed-point value; numbers beyond int saturate.
     static int ParseFixedValue(const std::string& text, int decimals, bool check);
+    // A stored or file text of item id shown with that many decimals: every digit the line carries
+    // is kept (more than four non-zero ones are refused, naming the item); a typed entry keeps
+    // the item's usual decimals.
+    int ParseStoredFixed(int id, const std::string& text, int decimals, bool check) const;
+    // The item's caption, or its file key where it has no row.
+    std::string NameOf(int id) const;
     static std::string UnitEntryText(int entry);
     static std::string WithUnit(const std::string& text, const std::string& unit);
 
@@ -301,6 +310,7 @@ protected:
     std::array<int, 2> m_nLiveOutputPercent{};
     std::string m_strModelText;
     std::string m_strSoftVersion;
+    bool m_bTypedEntry = false;  // while ApplyEdit stores what the user typed
     CProgressCounter m_nProgressDone;
     int m_nProgressTotal = 0;
 };

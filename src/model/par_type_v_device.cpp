@@ -83,20 +83,28 @@ void CParTypeV::SetOperatingMode(CCommInterface& comm, int mode)
 
 void CParTypeV::RunInOperatingMode(CCommInterface& comm, int mode, const std::function<void()>& sequence)
 {
-    // The return to normal operation is tried again when it fails itself, so an interruption
-    // that lands on it (Ctrl-C, closing the window) does not leave the device in the mode.
+    // Whatever ends the sequence (Ctrl-C, closing the window, a failure), the device goes back to
+    // normal operation, and the caller learns when it may not have.
+    std::exception_ptr failure;
+    bool entered = false;
     try {
         SetOperatingMode(comm, mode);
+        entered = true;
         sequence();
-        SetOperatingMode(comm, OPERATING_MODE_NORMAL);
+    } catch (const CRefusedWrite&) {
+        if (!entered)
+            throw;  // the device refused the mode and stays where it was
+        failure = std::current_exception();
     } catch (...) {
-        try {
-            SetOperatingMode(comm, OPERATING_MODE_NORMAL);
-        } catch (const std::exception&) {
-            // The line is gone as well; the first failure is the one to report.
-        }
-        throw;
+        failure = std::current_exception();
     }
+    // A table's "DW" may have gone out: its settings rest in the mode before it is left.
+    if (failure && mode == OPERATING_MODE_DOWNLOAD)
+        std::this_thread::sleep_for(kDownloadSettleTime);
+    const std::exception_ptr leaving =
+        comm.LeaveMode([&] { SetOperatingMode(comm, OPERATING_MODE_NORMAL); }, OperatingModeNotLeftMessage(mode));
+    if (failure || leaving)
+        std::rethrow_exception(failure ? failure : leaving);
 }
 
 // ---- Shared exchanges ----

@@ -102,7 +102,7 @@ std::string CParTypeV::FormatNumber(int id, int value) const
 {
     switch (FormOf(id)) {
     case CValueForm::Integer: return std::to_string(value);
-    case CValueForm::Fixed: return FormatFixed(value, *FixedDecimals(Normalize(id)));
+    case CValueForm::Fixed: return FormatFixedExact(value, *FixedDecimals(Normalize(id)));
     default: return fmt::format("{:.2f}", value / 10000.0);
     }
 }

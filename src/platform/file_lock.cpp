@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -28,6 +30,17 @@ bool LockRegularFile(int fd)
 }
 
 } // namespace
+
+CFileLock CFileLock::OnLockFile(const std::filesystem::path& path)
+{
+    CUniqueFd file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
+    if (file.Get() < 0)
+        throw std::runtime_error(path.string() + ": " + std::generic_category().message(errno));
+    while (::flock(file.Get(), LOCK_EX) != 0)
+        if (errno != EINTR)
+            throw std::runtime_error(path.string() + ": " + std::generic_category().message(errno));
+    return CFileLock(std::move(file));
+}
 
 CFileLock::CFileLock(const std::string& path)
 {

@@ -1,23 +1,13 @@
 #include "records/change_log.h"
 
+#include "platform/file_lock.h"
+#include "platform/user_places.h"
 #include "text/ascii_case.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <regex>
 #include <stdexcept>
 #include <system_error>
-
-#ifdef _WIN32
-#include "platform/win32_text.h"
-#include "platform/win32_windows.h"
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -42,59 +32,6 @@ fs::path LockPath(const fs::path& path)
 [[noreturn]] void Fail(const fs::path& path, const std::string& reason)
 {
     throw std::runtime_error(path.empty() ? reason : PathUtf8(path) + ": " + reason);
-}
-
-// Held for one append: the lock file is never replaced, so it outlives the rotation.
-class CAppendLock {
-public:
-    explicit CAppendLock(const fs::path& path)
-    {
-#ifdef _WIN32
-        m_handle = ::CreateFileW(path.wstring().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        OVERLAPPED whole{};
-        if (m_handle == INVALID_HANDLE_VALUE || !::LockFileEx(m_handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole))
-            Fail(path, "cannot be locked");
-#else
-        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
-        if (m_fd < 0)
-            Fail(path, std::generic_category().message(errno));
-        while (::flock(m_fd, LOCK_EX) != 0)
-            if (errno != EINTR)
-                Fail(path, std::generic_category().message(errno));
-#endif
-    }
-    ~CAppendLock()
-    {
-#ifdef _WIN32
-        if (m_handle != INVALID_HANDLE_VALUE)
-            ::CloseHandle(m_handle);  // closing releases the lock
-#else
-        if (m_fd >= 0)
-            ::close(m_fd);
-#endif
-    }
-    CAppendLock(const CAppendLock&) = delete;
-    CAppendLock& operator=(const CAppendLock&) = delete;
-
-private:
-#ifdef _WIN32
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
-#else
-    int m_fd = -1;
-#endif
-};
-
-std::string Environment(const char* name)
-{
-#ifdef _WIN32
-    const std::wstring wide(name, name + std::char_traits<char>::length(name));
-    const wchar_t* value = ::_wgetenv(wide.c_str());
-    return value != nullptr ? Utf8FromWide(value) : std::string();
-#else
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-#endif
 }
 
 bool ReadLines(const fs::path& path, const ChangeLogFilter& filter, ChangeLogReading& reading)
@@ -130,17 +67,7 @@ std::string BaseModel(std::string code)
 
 fs::path ChangeLogDirectory()
 {
-#ifdef _WIN32
-    const std::string local = Environment("LOCALAPPDATA");
-    return local.empty() ? fs::path() : fs::path(WideFromUtf8(local)) / "Z9RCFG";
-#else
-    const std::string state = Environment("XDG_STATE_HOME");
-    // Relative values are to be ignored, as the base directory rules say.
-    if (!state.empty() && state.front() == '/')
-        return fs::path(state) / "z9rcfg";
-    const std::string home = Environment("HOME");
-    return home.empty() ? fs::path() : fs::path(home) / ".local" / "state" / "z9rcfg";
-#endif
+    return UserStateDirectory();
 }
 
 fs::path ChangeLogPath()
@@ -160,7 +87,7 @@ void CChangeLogFile::Append(const ChangeEntry& entry) const
     fs::create_directories(m_path.parent_path(), error);
     if (error)
         Fail(m_path.parent_path(), error.message());
-    const CAppendLock lock(LockPath(m_path));
+    const CFileLock lock = CFileLock::OnLockFile(LockPath(m_path));
     const std::uintmax_t size = fs::exists(m_path, error) ? fs::file_size(m_path, error) : 0;
     if (!error && size > 0 && size + line.size() > m_limit) {
         fs::rename(m_path, RotatedPath(m_path), error);
@@ -208,24 +135,4 @@ std::string PathUtf8(const fs::path& path)
 {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
-}
-
-std::string CurrentUserName()
-{
-    for (const char* name : {"USER", "LOGNAME", "USERNAME"})
-        if (std::string value = Environment(name); !value.empty())
-            return value;
-    return "";
-}
-
-std::string CurrentHostName()
-{
-#ifdef _WIN32
-    return Environment("COMPUTERNAME");
-#else
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0)
-        return "";
-    return name;
-#endif
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/change_entry.h"
+#include "device/change_entry.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -54,7 +54,3 @@ std::optional<std::string> NormaliseSince(const std::string& text);
 
 // A path as UTF-8 text, for messages.
 std::string PathUtf8(const std::filesystem::path& path);
-
-// The login name and the computer's name, for the entries.
-std::string CurrentUserName();
-std::string CurrentHostName();

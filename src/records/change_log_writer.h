@@ -1,8 +1,8 @@
 #pragma once
 
+#include "device/change_sink.h"
 #include "platform/job_thread.h"
 #include "records/change_log.h"
-#include "records/change_sink.h"
 
 #include <functional>
 #include <mutex>

@@ -1,10 +1,10 @@
 #include "records/report_contents.h"
 
-#include "model/device_info_ids.h"
+#include "model/device_identification.h"
 #include "model/device_type.h"
 #include "model/par_base.h"
 #include "model/par_compare.h"
-#include "records/table_rows.h"
+#include "model/table_rows.h"
 #include "text/iso_time.h"
 #include "text/number_text.h"
 #include "text/resource_database.h"
@@ -88,17 +88,6 @@ ReportContents BuildReport(const CParBase& set, const ReportSource& source)
         }
     }
     return report;
-}
-
-std::string ReportedModelCode(const CParBase& set)
-{
-    const std::string reported = set.GetValueText(kModelCodeId);
-    return reported.empty() ? set.ModelCode() : reported;
-}
-
-std::string DeviceIdentification(const CParBase& set)
-{
-    return CDeviceType::ModelNameForId(set.DeviceId()) + " " + set.GetValueText(kSoftVersionId);
 }
 
 std::string DocumentTime()

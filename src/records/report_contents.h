@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/device_identification.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,11 +47,6 @@ struct ReportContents {
 };
 
 ReportContents BuildReport(const CParBase& set, const ReportSource& source);
-
-// A set read from a device: the model code it answered with (else the set's own), and its
-// identification (model name and software version).
-std::string ReportedModelCode(const CParBase& set);
-std::string DeviceIdentification(const CParBase& set);
 
 // The present local time as the documents show it: "2026-12-14 19:05:00 +09:00".
 std::string DocumentTime();

@@ -75,18 +75,25 @@ public:
 
     void Write(std::string_view bytes)
     {
+        std::vector<std::string> taken;
+        ExchangeHook hook;
         {
             std::lock_guard lock(m_mutex);
             for (char c : bytes) {
                 if (c == '\r') {
                     HandleLine();
+                    taken.push_back(m_line);
                     m_line.clear();
                 } else if (m_line.size() < kMaxLine) {
                     m_line += c;
                 }
             }
+            hook = m_hook;
         }
         m_ready.notify_all();
+        if (hook)
+            for (const std::string& command : taken)
+                hook(command);
     }
 
     bool ReadByte(char& out, std::chrono::milliseconds timeout)
@@ -128,6 +135,7 @@ public:
     std::size_t m_nCommands = 0;
     std::chrono::milliseconds m_adapterTick;
     const bool m_bEventChar;
+    ExchangeHook m_hook;
 
 private:
     void ApplyFaults(const Faults& faults)
@@ -285,6 +293,11 @@ std::vector<Exchange> Link::History() const
 void Link::ClearHistory()
 {
     m_pImpl->Locked([&] { m_pImpl->m_log.Clear(); });
+}
+
+void Link::SetExchangeHook(ExchangeHook hook)
+{
+    m_pImpl->Locked([&] { m_pImpl->m_hook = std::move(hook); });
 }
 
 bool IsKnownModel(const std::string& code)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -71,6 +72,12 @@ public:
     int Mode() const;
     std::vector<Exchange> History() const;  // the most recent exchanges, oldest first
     void ClearHistory();
+
+    // Called with each command line (without its carriage return) once the device has taken it
+    // and queued its reply: on the writer's thread, outside the link's lock, so a test can act at
+    // an exact point of a sequence. An empty hook ends that.
+    using ExchangeHook = std::function<void(const std::string& command)>;
+    void SetExchangeHook(ExchangeHook hook);
 
 private:
     class Impl;

@@ -5,6 +5,7 @@
 #include "text/number_text.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
+#include "text/text_format.h"
 
 #include <cmath>
 #include <optional>
@@ -28,14 +29,22 @@ std::string_view Content(std::string& raw)
     return line.starts_with('/') ? std::string_view() : line;
 }
 
-// A line's percent value × 100, i.e. fixed-point units; nothing when it does not parse.
-std::optional<int> ParsePercent(std::string_view text)
+// A line's percent value in fixed-point units, every digit the line carries; nothing when it
+// does not parse. More non-zero decimals than that are refused, naming the line.
+std::optional<long long> ParsePercent(std::string_view text, int number)
 {
+    if (HasDigitsBeyond(WithoutLeadingBlanks(text), kLineDecimals)) {
+        const std::string line = FormatInserts(g_pResourceDatabase->GetMessageText("IDS_TFE_LINE"), {std::to_string(number)});
+        throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_TOO_MANY_DECIMALS"),
+                                              {line, std::string(WithoutLeadingBlanks(text))}));
+    }
     bool ok = false;
-    const int hundredths = ParseFixed(text, false, 2, &ok);
+    const long long hundredths = ParseFixed(text, false, 2, &ok);
     if (!ok)
         return std::nullopt;
-    return hundredths;
+    // A number too large for four decimals still reaches the range check, as a plain one.
+    const int fixed = ParseFixed(text, false, kLineDecimals, &ok);
+    return ok ? fixed : hundredths * 100;
 }
 
 bool InRange(long long fixed)
@@ -45,7 +54,7 @@ bool InRange(long long fixed)
 
 std::string FormatPoint(double value)
 {
-    return FormatFixed(static_cast<int>(std::trunc(value)), 2);
+    return FormatFixedExact(static_cast<int>(std::trunc(value)), 2);
 }
 
 } // namespace
@@ -82,16 +91,16 @@ void CTableFile::Read(const std::string& path)
             Skipped.push_back({number, SkipReason::NoComma});
             continue;
         }
-        const std::optional<int> x = ParsePercent(line.substr(0, comma));
-        const std::optional<int> y = ParsePercent(line.substr(comma + 1));
+        const std::optional<long long> x = ParsePercent(line.substr(0, comma), number);
+        const std::optional<long long> y = ParsePercent(line.substr(comma + 1), number);
         if (!x || !y) {
             Skipped.push_back({number, SkipReason::NotANumber});
             continue;
         }
         if (X.size() == kMaxPoints)
             ThrowMessage("IDS_TFE_MSG04");
-        const long long xFixed = *x * 100LL;
-        const long long yFixed = *y * 100LL;
+        const long long xFixed = *x;
+        const long long yFixed = *y;
         if (!InRange(xFixed) || !InRange(yFixed))
             ThrowMessage("IDS_TFE_MSG03");
         X.push_back(static_cast<double>(xFixed));

@@ -2,6 +2,7 @@
 
 #include "text/private_exception.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -95,6 +96,27 @@ std::string FormatFixed(int value, int decimals)
     return text;
 }
 
+std::string FormatFixedExact(int value, int decimals)
+{
+    std::int64_t fraction = std::llabs(static_cast<std::int64_t>(value)) % kFixedOne;
+    int needed = fraction == 0 ? 0 : kLineDecimals;
+    for (; needed > 0 && fraction % 10 == 0; --needed)
+        fraction /= 10;
+    return FormatFixed(value, std::max(decimals, needed));
+}
+
+bool HasDigitsBeyond(std::string_view text, int decimals)
+{
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos)
+        return false;
+    std::size_t pos = point + 1;
+    for (int digit = 0; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos, ++digit)
+        if (digit >= decimals && text[pos] != '0')
+            return true;
+    return false;
+}
+
 int ParseFixed(std::string_view text, bool check, int decimals, bool* ok)
 {
     auto fail = [&]() {
@@ -173,17 +195,6 @@ std::optional<double> ReadLeadingReal(std::string_view text)
     if (error != std::errc() || !std::isfinite(value))
         return std::nullopt;
     return value;
-}
-
-int ParseScaled(std::string_view text, bool check)
-{
-    const double x = ParseReal(text, check);
-    const double scaled = (x >= 0 ? x + 0.00005 : x - 0.00005) * static_cast<double>(kFixedOne);
-    if (!(scaled < static_cast<double>(std::numeric_limits<int>::max())))
-        return x >= 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
-    if (!(scaled > static_cast<double>(std::numeric_limits<int>::min())))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(std::trunc(scaled));
 }
 
 int ToCelsius(int value, int unit)

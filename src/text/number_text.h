@@ -9,6 +9,16 @@
 // Text of a fixed-point value with 0…4 decimals; the fraction is truncated.
 std::string FormatFixed(int value, int decimals);
 
+// The line carries physical values with four decimals (× 10000).
+inline constexpr int kLineDecimals = 4;
+
+// FormatFixed with at least that many decimals, and more where the value holds more digits: the
+// text keeps every digit the line carries, and a value without extra digits keeps its usual text.
+std::string FormatFixedExact(int value, int decimals);
+
+// Whether the number at the start of text has a non-zero digit after its first decimals decimals.
+bool HasDigitsBeyond(std::string_view text, int decimals);
+
 // Reads a number as an integer × 10^decimals. On a malformed text: with check throws
 // "IDS_ERROR_INVALID_INPUT_VALUE", without check returns 0 and sets ok to false.
 int ParseFixed(std::string_view text, bool check, int decimals, bool* ok = nullptr);
@@ -25,9 +35,6 @@ double ParseReal(std::string_view text, bool check);
 // leading white space, an optional sign, then decimal digits with an optional point and
 // exponent. Empty when the text does not begin with a finite number.
 std::optional<double> ReadLeadingReal(std::string_view text);
-
-// ParseReal rounded to the nearest fixed-point unit.
-int ParseScaled(std::string_view text, bool check);
 
 int ToCelsius(int value, int unit);
 int FromCelsius(int value, int unit);

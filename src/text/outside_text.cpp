@@ -61,6 +61,19 @@ std::string Utf8FromBytes(std::string_view bytes)
     return text;
 }
 
+std::size_t WholeUtf8Prefix(std::string_view utf8)
+{
+    for (std::size_t back = 1; back <= 3 && back <= utf8.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(utf8[utf8.size() - back]);
+        if (IsContinuation(byte))
+            continue;
+        const std::size_t length = byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3
+                                 : byte >= 0xF0 && byte <= 0xF4 ? 4 : 1;
+        return length > back ? utf8.size() - back : utf8.size();
+    }
+    return utf8.size();
+}
+
 std::string EscapeControls(std::string_view utf8)
 {
     std::string text;

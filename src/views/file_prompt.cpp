@@ -2,7 +2,10 @@
 
 #include "views/qt_text.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace {
@@ -13,20 +16,41 @@ FilePromptHook& Hook()
     return hook;
 }
 
+// The folder the last chooser of this run was left in.
+QString& LastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Never the working folder, which for an installed program is one a user cannot write to: the
+// last folder used, else the user's documents, else home.
+QString StartFolder()
+{
+    if (!LastFolder().isEmpty() && QFileInfo(LastFolder()).isDir())
+        return LastFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 bool Prompt(bool save, const std::string& title, const std::string& defaultExt, const std::string& filter,
             QWidget* owner, std::string& path)
 {
     if (Hook())
         return Hook()(save, title, defaultExt, filter, path);
-    QFileDialog dialog(owner, ToQString(title), QString(), QtFilter(filter));
+    const QFileInfo given(ToQString(path));
+    QFileDialog dialog(owner, ToQString(title), given.isAbsolute() ? given.absolutePath() : StartFolder(),
+                       QtFilter(filter));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(ToQString(defaultExt));
     if (!path.empty())
-        dialog.selectFile(ToQString(path));
+        dialog.selectFile(given.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    path = ToStdString(dialog.selectedFiles().constFirst());
+    const QString chosen = dialog.selectedFiles().constFirst();
+    LastFolder() = QFileInfo(chosen).absolutePath();
+    path = ToStdString(chosen);
     return true;
 }
 

@@ -9,7 +9,8 @@
 class QWidget;
 
 // The file choosers for configuration and table files. filter is "Name|*.cfg|All|*.*||";
-// path holds the initial name and receives the choice. False when the user cancelled.
+// path holds the initial name and receives the choice. False when the user cancelled. A name
+// without its folder starts in the folder of the last choice, at first the user's documents.
 bool PromptOpenFile(const std::string& title, const std::string& defaultExt, const std::string& filter,
                     QWidget* owner, std::string& path);
 // Asks before overwriting an existing file.

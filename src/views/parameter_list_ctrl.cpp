@@ -1,10 +1,10 @@
 #include "views/parameter_list_ctrl.h"
 
 #include "device/comm_interface.h"
-#include "views/device_jobs.h"
+#include "device/recorded_edit.h"
 #include "model/par_base.h"
 #include "model/par_compare.h"
-#include "records/recorded_edit.h"
+#include "views/device_jobs.h"
 #include "views/message_box.h"
 #include "views/qt_text.h"
 #include "views/wait_cursor.h"

@@ -66,6 +66,7 @@ constexpr int kDecimalPlacesCh1 = 5;
 constexpr int kValueColumn = 2;  // of the parameter lists
 
 constexpr int kLoopTestFixedIo = 1065;
+constexpr int kLoopTestNormal = 1064;
 
 QPushButton* FixedIoButton(CWindowRun& run)
 {
@@ -75,6 +76,42 @@ QPushButton* FixedIoButton(CWindowRun& run)
 bool WaitCursorShown()
 {
     return QApplication::overrideCursor() != nullptr && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+// The loop-test page's Loop Check… button.
+QPushButton* LoopCheckButton(CWindowRun& run)
+{
+    for (auto* button : run.Window().findChildren<QPushButton*>())
+        if (button->text() == ToQString(g_pResourceDatabase->GetText("IDS_LOOPCHECK_BUTTON")))
+            return button;
+    return nullptr;
+}
+
+// Opens the loop check on the loop-test page and holds the output at its first step.
+CLoopCheckDialog* StartLoopCheck(CWindowRun& run)
+{
+    run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->setCurrentIndex(CKivraDlg::TAB_LOOP_TEST);
+    QPushButton* loopCheck = LoopCheckButton(run);
+    if (loopCheck == nullptr || !QTest::qWaitFor([&] { return loopCheck->isEnabled(); }, kOnlineTimeoutMs))
+        return nullptr;
+    loopCheck->click();
+    auto* dialog = run.Window().findChild<CLoopCheckDialog*>();
+    if (dialog == nullptr)
+        return nullptr;
+    QSignalSpy ready(dialog, &CLoopCheckDialog::stepReady);
+    dialog->StartFoundButton()->click();
+    return ready.wait(kOnlineTimeoutMs) ? dialog : nullptr;
+}
+
+// Holds the output with the loop-test page's Fixed I/O.
+bool FixOutputOnThePage(CWindowRun& run)
+{
+    run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->setCurrentIndex(CKivraDlg::TAB_LOOP_TEST);
+    QPushButton* fixed = FixedIoButton(run);
+    if (!QTest::qWaitFor([&] { return fixed->isEnabled(); }, kOnlineTimeoutMs))
+        return false;
+    fixed->click();
+    return true;
 }
 
 // The next real message box: whether it and its button could be used, and its text; then it is
@@ -182,6 +219,23 @@ private slots:
         QCOMPARE(run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->count(), 6);
         QCOMPARE(run.Ctrl<QTabBar>(IDC_FILE_TABS)->count(), 5);
         GuiTest::SaveShot(&run.Window(), "main-offline");
+    }
+
+    // The program's main window: minimise and maximise beside Close, and back to its size.
+    void theWindowMinimisesAndMaximises()
+    {
+        CWindowRun run("sim:Z9RXV");
+        CKivraDlg& window = run.Window();
+        QCOMPARE(window.windowType(), Qt::Window);
+        QVERIFY(window.windowFlags().testFlags(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
+        const QSize normal = window.size();
+        window.showMinimized();
+        QTRY_VERIFY(window.isMinimized());
+        window.showMaximized();
+        QTRY_VERIFY(window.isMaximized());
+        window.showNormal();
+        QTRY_COMPARE(window.size(), normal);
+        QVERIFY(window.isVisible());
     }
 
     void onlineRulesFollowTheEditingBox()
@@ -590,6 +644,132 @@ private slots:
         QCOMPARE(device.Mode(), 0);
     }
 
+    // A device lost while its output is held, by the loop check or by the loop-test page, has it
+    // released as soon as it answers again, and the user is told; another device is left alone.
+    void aHeldOutputIsReleasedWhenTheSameDeviceAnswersAgain_data()
+    {
+        QTest::addColumn<bool>("loopCheck");
+        QTest::newRow("loop check") << true;
+        QTest::newRow("loop-test page") << false;
+    }
+    void aHeldOutputIsReleasedWhenTheSameDeviceAnswersAgain()
+    {
+        QFETCH(bool, loopCheck);
+        z9sim::Link device(z9sim::SimOptions{});
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, cable.LineFactory());
+        QVERIFY(run.ConnectAndWaitOnline());
+        CLoopCheckDialog* dialog = loopCheck ? StartLoopCheck(run) : nullptr;
+        QVERIFY(loopCheck ? dialog != nullptr : FixOutputOnThePage(run));
+        auto* normal = FindCtrl<QPushButton>(run.Window().findChild<CAOTestPage*>(), kLoopTestNormal);
+        QVERIFY(QTest::qWaitFor([&] { return normal->isEnabled(); }, kOnlineTimeoutMs));  // a poll saw it held
+        z9sim::Faults silent;
+        silent.silent = true;
+        device.SetFaults(silent);
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_SEARCHING));
+        QVERIFY(!loopCheck || !dialog->IsRunning());
+        QTest::qWait(3500);  // silent for longer than any exchange waits
+        QCOMPARE(device.Mode(), 2);
+        device.SetFaults({});
+        QVERIFY(QTest::qWaitFor([&] { return device.Mode() == 0; }, kOnlineTimeoutMs));
+        const QString released = ToQString(g_pResourceDatabase->GetMessageText("IDS_MSG_HELD_OUTPUT_RELEASED"));
+        if (loopCheck) {
+            QTRY_COMPARE_WITH_TIMEOUT(dialog->Status(), released, kOnlineTimeoutMs);
+        } else {
+            QVERIFY(QTest::qWaitFor([&] { return !run.ShownMessages().empty(); }, kOnlineTimeoutMs));
+            QCOMPARE(ToQString(run.ShownMessages().back().text), released);
+        }
+        GuiTest::SaveShot(&run.Window(), loopCheck ? "held-released-loop-check" : "held-released-page");
+
+        // Held again, lost, and another conditioner answers on the port: its output is not ours.
+        if (loopCheck)
+            return;
+        QVERIFY(FixOutputOnThePage(run));
+        QVERIFY(QTest::qWaitFor([&] { return normal->isEnabled(); }, kOnlineTimeoutMs));
+        cable.Plug(nullptr);
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_SEARCHING));
+        z9sim::Link other(z9sim::SimOptions{.modelCode = "Z9RXT", .faults = {}, .log = nullptr});
+        for (const char* command : {"G01\r", "I01\r", "D2\r"})
+            other.Write(command);
+        DrainLink(other);
+        QCOMPARE(other.Mode(), 2);
+        cable.Plug(&other);
+        QVERIFY(run.WaitForState(CKivraDlg::STATE_ONLINE));
+        QVERIFY(QTest::qWaitFor([&] { return normal->isEnabled(); }, kOnlineTimeoutMs));
+        QTest::qWait(500);
+        QCOMPARE(other.Mode(), 2);
+        QCOMPARE(device.Mode(), 2);
+    }
+
+    // Closing with the loop check holding the output at the real line's pace: one close releases
+    // it and the window goes once the device answered; a device that does not answer is said to
+    // be possibly still held before the window goes. The check never blocks the window's own
+    // close button (a window blocked by a modal dialog does not hear it).
+    void oneCloseReleasesTheLoopCheckOutputAndCloses_data()
+    {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("device answers") << true;
+        QTest::newRow("device silent") << false;
+    }
+    void oneCloseReleasesTheLoopCheckOutputAndCloses()
+    {
+        QFETCH(bool, answers);
+        z9sim::SimOptions options;
+        options.faults.realTiming = true;
+        z9sim::Link device(options);
+        CSimCable cable(&device);
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, cable.LineFactory());
+        QVERIFY(run.ConnectAndWaitOnline());
+        CLoopCheckDialog* dialog = StartLoopCheck(run);
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->windowModality(), Qt::NonModal);
+        QCOMPARE(device.Mode(), 2);
+        if (!answers) {
+            z9sim::Faults silent;
+            silent.silent = true;
+            device.SetFaults(silent);
+        }
+        run.Window().close();
+        QVERIFY(QTest::qWaitFor([&] { return !run.Window().isVisible(); }, 30000));
+        QCOMPARE(device.Mode(), answers ? 0 : 2);
+        const std::string notLeft = OperatingModeNotLeftMessage(2);
+        const bool told = !run.ShownMessages().empty() && run.ShownMessages().back().text == notLeft;
+        QCOMPARE(told, !answers);
+    }
+
+    // Closing with the loop-test page's output held or a range calibration running: the device
+    // is put back before the window goes.
+    void closingLeavesAHeldOutputAndACalibration_data()
+    {
+        QTest::addColumn<bool>("calibration");
+        QTest::newRow("held output") << false;
+        QTest::newRow("calibration") << true;
+    }
+    void closingLeavesAHeldOutputAndACalibration()
+    {
+        QFETCH(bool, calibration);
+        z9sim::Link device(z9sim::SimOptions{});
+        CSimCable cable(&device);
+        if (calibration) {
+            // A calibration started before (the page's start command, straight to the device).
+            for (const char* command : {"G01\r", "I98\r", "DM\r"})
+                device.Write(command);
+            DrainLink(device);
+            QVERIFY((device.Status(0) & 0x4) != 0);
+        }
+        CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, cable.LineFactory());
+        QVERIFY(run.ConnectAndWaitOnline());
+        if (!calibration) {
+            QVERIFY(FixOutputOnThePage(run));
+            QVERIFY(QTest::qWaitFor([&] { return device.Mode() == 2; }, kOnlineTimeoutMs));
+        }
+        QTest::qWait(600);  // a poll reads the status
+        run.Window().close();
+        QVERIFY(QTest::qWaitFor([&] { return !run.Window().isVisible(); }, kOnlineTimeoutMs));
+        QCOMPARE(device.Mode(), 0);
+        QCOMPARE(device.Status(0) & 0x200c, 0);
+    }
+
     void disconnectAndCloseAreHonouredWhileTheDeviceIsSilent()
     {
         z9sim::Link device(z9sim::SimOptions{});
@@ -642,6 +822,9 @@ private slots:
             QVERIFY(run.ConnectAndWaitOnline());
             run.Ctrl<QTabBar>(IDC_DEVICE_TABS)->setCurrentIndex(1);
             QTest::qWait(700);
+            // Pictured with the model named and the indicator's blinking text shown.
+            QVERIFY(!run.Ctrl<QLineEdit>(IDC_MODEL_NAME)->text().isEmpty());
+            QTRY_VERIFY(!run.Ctrl<QLabel>(IDC_COM_INDICATOR)->text().isEmpty());
             GuiTest::SaveShot(&run.Window(), "main-online");
         }
     }

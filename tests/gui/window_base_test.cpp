@@ -9,13 +9,20 @@
 #include "views/gui_texts.h"
 #include "views/message_box.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <thread>
@@ -136,6 +143,55 @@ private slots:
         QCOMPARE(sawTitle, std::string("Save"));
         QCOMPARE(sawExt, std::string("cfg"));
         QCOMPARE(path, std::string("/tmp/chosen.cfg"));
+    }
+
+    // A name without its folder starts in the user's documents (home without them), never in the
+    // working folder; later ones where the last choice was made; a full path in its own folder.
+    void choosersStartInDocumentsThenWhereTheLastChoiceWasMade()
+    {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString firstFolder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+        QTemporaryDir chosenFolder, otherFolder;
+        const QString chosen = chosenFolder.filePath(QStringLiteral("bench.cfg"));
+        const struct {
+            bool save;
+            QString given;
+            QString startFolder;
+            QString choice;  // empty: cancelled
+        } steps[] = {
+            {false, {}, firstFolder, {}},
+            {true, QStringLiteral("Z9RXV.pdf"), firstFolder, chosen},
+            {false, {}, chosenFolder.path(), {}},
+            {true, QStringLiteral("Z9RXV.pdf"), chosenFolder.path(), {}},
+            {true, otherFolder.filePath(QStringLiteral("kept.cfg")), otherFolder.path(), {}},
+        };
+        for (const auto& step : steps) {
+            QString startFolder, selected;
+            QTimer answer;
+            connect(&answer, &QTimer::timeout, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (dialog == nullptr || !dialog->isVisible())
+                    return;
+                answer.stop();
+                startFolder = dialog->directory().absolutePath();
+                selected = dialog->selectedFiles().value(0);
+                if (step.choice.isEmpty())
+                    return dialog->reject();
+                dialog->selectFile(step.choice);
+                static_cast<QDialog*>(dialog)->accept();  // as its Save button does
+            });
+            answer.start(20);
+            std::string path = step.given.toStdString();
+            const bool chose = step.save ? PromptSaveFile("Save", "cfg", "Cfg|*.cfg||", nullptr, path)
+                                         : PromptOpenFile("Open", "cfg", "Cfg|*.cfg||", nullptr, path);
+            QCOMPARE(startFolder, QDir(step.startFolder).absolutePath());
+            if (!step.given.isEmpty())
+                QCOMPARE(QFileInfo(selected).fileName(), QFileInfo(step.given).fileName());
+            QCOMPARE(chose, !step.choice.isEmpty());
+            if (chose)
+                QCOMPARE(QString::fromStdString(path), step.choice);
+        }
     }
 
     void guardedHandlerShowsTheErrorText()

@@ -3,6 +3,7 @@
 // Upload, Save File (to $Z9_DRIVER_SAVE), then close. Controls are found by their ids.
 // With $Z9_DRIVER_STARTUP=N it instead watches a start-up with a file argument: it prints and
 // answers the N messages expected, then prints the window's title and closes it.
+// On Windows the window must also minimise to its icon before it closes (else status 5).
 // Any step that does not happen in time ends the program with status 3.
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +17,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -51,6 +56,19 @@ Dialog* ShownDialog()
             return dialog;
     return nullptr;
 }
+
+#ifdef _WIN32
+// What the title bar offers as Windows sees it, and the window minimised with its icon.
+bool MinimisesWithItsIcon(QWidget* window)
+{
+    const auto handle = reinterpret_cast<HWND>(window->winId());
+    const LONG_PTR buttons = WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    if ((GetWindowLongPtrW(handle, GWL_STYLE) & buttons) != buttons || GetClassLongPtrW(handle, GCLP_HICON) == 0)
+        return false;
+    ShowWindow(handle, SW_MINIMIZE);
+    return IsIconic(handle) != 0;
+}
+#endif
 
 // Types the path into the chooser's name field and presses its Save button, as a user does.
 void SaveAs(QFileDialog* dialog, const QString& path)
@@ -123,6 +141,12 @@ void Drive()
         break;
     case Step::AwaitFile:
         if (QFileInfo::exists(target)) {
+#ifdef _WIN32
+            if (!MinimisesWithItsIcon(window)) {
+                std::fprintf(stderr, "the window has no minimise and maximise buttons or no icon\n");
+                std::_Exit(5);
+            }
+#endif
             step = Step::Done;
             window->close();
         }

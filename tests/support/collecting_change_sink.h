@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/change_sink.h"
+#include "device/change_sink.h"
 
 #include <mutex>
 #include <utility>

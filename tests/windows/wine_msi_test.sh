@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installer package's contents: the window with the Qt and MinGW DLLs, the plugins and Qt's
-# Japanese texts it loads, the CLI, the language files and the Start-menu shortcut. Unpacked, the
-# window must start under Wine (offscreen) and stay up until it is ended.
+# Japanese texts it loads, the CLI, the language files and the Start-menu shortcut; at most 25 MB,
+# as every program and DLL in it is stripped. Unpacked, the window must start under Wine
+# (offscreen) and stay up until it is ended.
 # Arguments: wine64, App_x86
 set -euo pipefail
 wine=$1 package=$2
@@ -22,6 +23,11 @@ for file in Z9RCFG.exe z9rcfg-cli.exe English.lng Japanese.lng Qt6Core.dll Qt6Gu
             platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll translations/qtbase_ja.qm; do
     [ -s "$folder/$file" ] || fail "no $file in the package"
 done
+size=$(stat -c %s "$package")
+((size <= 25 * 1024 * 1024)) || fail "the package has $size bytes, more than 25 MB"
+while read -r file; do
+    ! x86_64-w64-mingw32-objdump -h "$file" | grep -q '\.debug_' || fail "${file#"$folder/"} has debugging information"
+done < <(find "$folder" -iname '*.exe' -o -iname '*.dll')
 msiinfo export "$package" Shortcut >"$work/shortcuts"
 grep -q "Z9RCFG.exe" "$work/shortcuts" || fail "no shortcut to Z9RCFG.exe: $(cat "$work/shortcuts")"
 
@@ -41,4 +47,4 @@ window_pid=
 if ((failures)); then
     exit 1
 fi
-echo "App_x86 holds the window, its DLLs and plugins, the CLI and the language files; the unpacked window runs"
+echo "App_x86 ($((size / 1024)) KiB, stripped) holds the window, its DLLs and plugins, the CLI and the language files; the unpacked window runs"

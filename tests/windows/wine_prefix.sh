@@ -7,7 +7,7 @@ wine=$1
 server=$(dirname "$wine")/wineserver
 case $2 in
 start)
-    mkdir -p "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX" "$HOME"
     # Wine's own processes outlive this script: they must not hold the test's output open.
     "$server" -p </dev/null >/dev/null 2>&1
     "$wine" cmd /c exit </dev/null >/dev/null 2>&1

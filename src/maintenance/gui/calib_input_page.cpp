@@ -1,7 +1,7 @@
 #include "maintenance/gui/calib_input_page.h"
 
+#include "device/change_items.h"
 #include "device/comm_interface.h"
-#include "records/change_items.h"
 #include "text/number_text.h"
 #include "text/resource_database.h"
 #include "views/device_jobs.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "device/calib_info.h"
 #include "maintenance/calib_check.h"
-#include "maintenance/calib_info.h"
 #include "maintenance/calib_sequence.h"
 #include "maintenance/gui/page_controls.h"
 

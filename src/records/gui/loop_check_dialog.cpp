@@ -306,6 +306,21 @@ void CLoopCheckDialog::DeviceLost()
         Stop("IDS_LOOPCHECK_STATUS_LOST");
 }
 
+bool CLoopCheckDialog::ReleaseBeforeClosing(ILoopOutput::Done done)
+{
+    m_pass.reset();
+    if (!std::exchange(m_bFixed, false))
+        return false;
+    m_output.Release(std::move(done));
+    return true;
+}
+
+void CLoopCheckDialog::OutputReleasedAfterLoss()
+{
+    if (!m_pass)
+        SetStatus(g_pResourceDatabase->GetMessageText("IDS_MSG_HELD_OUTPUT_RELEASED"));
+}
+
 void CLoopCheckDialog::reject()
 {
     if (m_pass)

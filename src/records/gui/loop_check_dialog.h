@@ -32,6 +32,11 @@ public:
 
     // The window lost the device: the check stops where it is.
     void DeviceLost();
+    // Closing the window: releases an output this check may hold, done following; false when
+    // there was none to release.
+    bool ReleaseBeforeClosing(ILoopOutput::Done done);
+    // The device answered again, and the output it still held has been released.
+    void OutputReleasedAfterLoss();
     // What the certificate would say now (without time).
     LoopCertificate Certificate() const;
     bool IsRunning() const { return m_pass.has_value(); }

@@ -1,8 +1,8 @@
 #include "records/gui/loop_output.h"
 
+#include "device/change_items.h"
 #include "device/comm_interface.h"
 #include "maintenance/loop_test_commands.h"
-#include "records/change_items.h"
 #include "text/resource_database.h"
 #include "views/device_jobs.h"
 

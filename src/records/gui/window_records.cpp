@@ -2,6 +2,7 @@
 
 #include "device/comm_interface.h"
 #include "device/device_interface.h"
+#include "device/device_items.h"
 #include "platform/user_settings.h"
 #include "records/gui/change_log_dialog.h"
 #include "records/gui/loop_check_dialog.h"
@@ -108,6 +109,14 @@ void CWindowRecords::DeviceLost()
         m_pLoopCheck->DeviceLost();
 }
 
+bool CWindowRecords::TellHeldOutputReleased()
+{
+    if (!m_pLoopCheck)
+        return false;
+    m_pLoopCheck->OutputReleasedAfterLoss();
+    return true;
+}
+
 void CWindowRecords::OpenLoopCheck()
 {
     if (m_pLoopCheck) {
@@ -121,18 +130,22 @@ void CWindowRecords::OpenLoopCheck()
     connect(m_pLoopCheck, &CLoopCheckDialog::certificateSaved, this, [this](const QString& technician) {
         m_settings.WriteProfileString(kSection, kTechnicianEntry, ToStdString(technician));
     });
-    m_pLoopCheck->open();
+    // Modeless: a window blocked by a modal dialog never hears the window system's close button.
+    m_pLoopCheck->show();
 }
 
 bool CWindowRecords::DeferCloseForLoopCheck()
 {
     if (!m_pLoopCheck)
         return false;
-    delete m_pLoopCheck;  // its release goes to the device-job worker
-    if (m_jobs.Pending() == 0)
-        return false;
-    connect(&m_jobs, &CDeviceJobs::idle, &m_window, &QWidget::close, Qt::SingleShotConnection);
-    return true;
+    // The window closes once the release is answered; one that went unanswered is told first.
+    const bool releasing = m_pLoopCheck->ReleaseBeforeClosing([this](const LoopOutputResult& result) {
+        if (!result.accepted)
+            ShowMessage(&m_window, OperatingModeNotLeftMessage(OPERATING_MODE_FIXED_IO), MessageIcon::Warning);
+        m_window.close();
+    });
+    delete m_pLoopCheck;
+    return releasing;
 }
 
 void CWindowRecords::DeviceReportOf(const CParBase& uploaded, ReportOutput output)

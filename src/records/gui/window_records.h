@@ -43,6 +43,9 @@ public:
     void NoteDevice(const CDeviceInterface& device);
     // The device went away: a running loop check stops.
     void DeviceLost();
+    // The output held when the device went away was released now that it answers: an open loop
+    // check says so. False when none is open to say it.
+    bool TellHeldOutputReleased();
     void OpenLoopCheck();
     // Closing the window: an open loop check ends and releases the output first. True when the
     // window must wait for that: it is closed again once the release is through.

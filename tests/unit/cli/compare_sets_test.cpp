@@ -45,17 +45,18 @@ TEST_F(CompareSetsTest, StoredTextsDecide)
     EXPECT_EQ(CompareSummary(rows), FormatPrintf(g_pResourceDatabase->GetMessageText("IDS_CMP_MSG02"), 2));
 }
 
-TEST_F(CompareSetsTest, StoredValuesDecideWhereTheTextsShowTheSame)
+TEST_F(CompareSetsTest, ALastDigitDifferenceDiffersAndShowsTheDigit)
 {
     const auto file = CreateSetForModel("Z9RXV");
     const auto device = file->Clone();
-    // 4.0001 mA from a device shows as 4.00 mA, like the file's 4.00 mA.
+    // 4.0001 mA from a device against the file's 4.00 mA.
     device->SetValue(1, file->GetValue(1) + 1, false);
-    ASSERT_EQ(device->GetValueText(1), file->GetValueText(1));
     const auto rows = CompareSets(*device, *file);
     const auto row = std::find_if(rows.begin(), rows.end(), [](const CCompareRow& r) { return r.nId == 1; });
     ASSERT_NE(row, rows.end());
     EXPECT_TRUE(row->bDiffers);
+    EXPECT_EQ(row->strFirst.substr(0, 6), "4.0001");
+    EXPECT_EQ(row->strSecond.substr(0, 5), "4.00 ");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "cli/cli_help.h"
 #include "cli_runner.h"
 #include "scratch_dir.h"
+#include "device/default_port.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
 
@@ -154,10 +155,25 @@ TEST(CliDiscovery, EveryCommandsHelpIsInTheLanguageAndShowsAnExample)
             const std::string description = db.GetMessageText("IDS_CLI_HELP_" + name);
             EXPECT_TRUE(run.out.starts_with(description + "\n")) << lang << " " << name << ":\n" << run.out;
             const std::string example = db.GetMessageText("IDS_CLI_EXAMPLE_LABEL") + "\n  " +
-                                        db.GetMessageText("IDS_CLI_EXAMPLE_" + name) + "\n";
+                                        FormatInserts(db.GetMessageText("IDS_CLI_EXAMPLE_" + name), {ExamplePortName()}) + "\n";
             EXPECT_TRUE(run.out.ends_with(example)) << lang << " " << name << ":\n" << run.out;
             EXPECT_NE(run.out.find(db.GetMessageText("IDS_CLI_WORD_USAGE") + ": z9rcfg-cli"), std::string::npos);
         }
+    }
+}
+
+TEST(CliDiscovery, ExamplesNameAPortOfThisSystem)
+{
+#ifdef _WIN32
+    const std::string port = "COM3";
+#else
+    const std::string port = "/dev/ttyUSB0";
+#endif
+    for (const char* command : {"identify", "upload", "download", "compare"}) {
+        const CliRun run = RunTool({"--lang", "en", command, "--help"});
+        EXPECT_NE(run.out.find(std::string(command) + " --port " + port + (std::string(command) == "identify" ? "\n" : " ")),
+                  std::string::npos)
+            << run.out;
     }
 }
 

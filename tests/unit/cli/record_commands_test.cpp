@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,29 +28,50 @@ protected:
 
     std::string File(const std::string& name) const { return (m_dir / name).string(); }
 
-    void Download()
+    void Download(std::vector<std::string> options = {})
     {
         ASSERT_EQ(RunTool({"set", File("bench.cfg"), "P23003=2", "P8=3"}).status, 0);
-        const CliRun run = RunTool({"download", "--port", "sim:Z9RXV", File("bench.cfg")});
+        std::vector<std::string> command{"download", "--port", "sim:Z9RXV", File("bench.cfg")};
+        command.insert(command.end(), options.begin(), options.end());
+        const CliRun run = RunTool(command);
         ASSERT_EQ(run.status, 0) << run.err;
+    }
+
+    nlohmann::json OnlyEntry()
+    {
+        const CliRun run = RunTool({"--json", "log"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        const nlohmann::json entries = nlohmann::json::parse(run.out);
+        EXPECT_EQ(entries.size(), 1u) << run.out;
+        return entries.empty() ? nlohmann::json::object() : entries[0];
     }
 };
 
 TEST_F(RecordCommandsTest, ADownloadLeavesAnEntryNamingItsPortInTheJsonLog)
 {
     Download();
-    const CliRun run = RunTool({"--json", "log"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const nlohmann::json entries = nlohmann::json::parse(run.out);
-    ASSERT_EQ(entries.size(), 1u) << run.out;
-    EXPECT_EQ(entries[0]["port"], "sim:Z9RXV");
-    EXPECT_EQ(entries[0]["model"], "Z9RXV");
-    EXPECT_EQ(entries[0]["kind"], "download");
-    EXPECT_EQ(entries[0]["result"], "done");
-    bool brightness = false;
-    for (const nlohmann::json& item : entries[0]["items"])
-        brightness |= item["id"] == 23003 && item["new"] == "2" && item["old"].is_null();
-    EXPECT_TRUE(brightness) << entries[0].dump();
+    const nlohmann::json entry = OnlyEntry();
+    EXPECT_EQ(entry["port"], "sim:Z9RXV");
+    EXPECT_EQ(entry["model"], "Z9RXV");
+    EXPECT_EQ(entry["kind"], "download");
+    EXPECT_EQ(entry["result"], "done");
+    // Read before writing: exactly the two changed items, each with the device's old value.
+    ASSERT_EQ(entry["items"].size(), 2u) << entry.dump();
+    for (const nlohmann::json& item : entry["items"]) {
+        EXPECT_FALSE(item["old"].is_null()) << item.dump();
+        EXPECT_FALSE(item.contains("written")) << item.dump();
+    }
+}
+
+TEST_F(RecordCommandsTest, ADownloadWithoutTheReadLogsEveryItemAsWritten)
+{
+    Download({"--no-read-first"});
+    const nlohmann::json entry = OnlyEntry();
+    ASSERT_GT(entry["items"].size(), 2u) << entry.dump();
+    for (const nlohmann::json& item : entry["items"]) {
+        EXPECT_TRUE(item["old"].is_null()) << item.dump();
+        EXPECT_EQ(item["written"], true) << item.dump();
+    }
 }
 
 TEST_F(RecordCommandsTest, TheLogFiltersAndPrintsAsATableOrCsv)

@@ -203,6 +203,8 @@ private:
 TEST_F(DeviceInterfaceTest, ReplacedSetLivesUntilTheNextOperation)
 {
     m_interface.ReadDevice();
+    // Only the set written and the one it replaced: the read before writing would add a third.
+    m_interface.SetReadBeforeDownload(false);
     int& live = m_nLiveSets;
     {
         CCountedSet source(live);

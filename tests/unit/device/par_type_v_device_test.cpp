@@ -133,11 +133,12 @@ TEST_F(ParTypeVDeviceTest, RefusedTypeWriteReturnsToModeZeroAndReportsTheRefusal
     ExpectScriptUsed();
 }
 
-TEST_F(ParTypeVDeviceTest, TypeWriteOnASilentLineTriesModeZeroOnceAndReportsTheSilence)
+// The return to mode 0 is tried again; a device that never answers it may still be in mode 1,
+// and that is what the user must hear rather than the silence alone.
+TEST_F(ParTypeVDeviceTest, TypeWriteOnASilentLineTriesModeZeroAgainAndSaysItMayStillBeInTheMode)
 {
-    Script(Join({Mode(1, true), {{"I11", std::nullopt}, {"G01", std::nullopt}}}));
-    EXPECT_EQ(ThrownMessage([&] { m_set.WriteItemToDevice(m_comm, 0, true); }),
-              MessageText("IDS_MSG_GICOMMAND_NOT_RESPONDING"));
+    Script(Join({Mode(1, true), {{"I11", std::nullopt}, {"G01", std::nullopt}, {"G01", std::nullopt}, {"G01", std::nullopt}}}));
+    EXPECT_EQ(ThrownMessage([&] { m_set.WriteItemToDevice(m_comm, 0, true); }), OperatingModeNotLeftMessage(1));
     ExpectScriptUsed();
 }
 

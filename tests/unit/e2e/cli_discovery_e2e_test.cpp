@@ -59,7 +59,7 @@ TEST_F(CliFirstRunEndToEnd, WithoutAStoredPortADeviceCommandSaysHowToGiveOne)
             arguments.insert(arguments.end(), {"-o", "u.cfg"});
         const ProgramRun run = RunProgram("z9rcfg-cli", arguments, FreshHome());
         EXPECT_EQ(run.status, 4) << command;
-        EXPECT_EQ(run.err, English("IDS_CLI_NO_STORED_PORT", {}) + "\n") << command;
+        EXPECT_EQ(run.err, English("IDS_CLI_NO_STORED_PORT", {"/dev/ttyUSB0"}) + "\n") << command;
     }
     EXPECT_NE(English("IDS_CLI_NO_STORED_PORT", {}).find("--port"), std::string::npos);
     EXPECT_FALSE(fs::exists(m_dir / "u.cfg"));

@@ -1,14 +1,18 @@
 #include "e2e_support.h"
 #include "file_text.h"
 #include "program_run.h"
+#include "sim/pty_server.h"
+#include "sim/sim_link.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -313,6 +317,39 @@ TEST_F(CliEndToEnd, ADeviceThatDripsBytesIsCutOff)
     const ProgramRun run = StartCli({"identify", "--port", device.SlavePath()})->Wait(kHangBound);
     EXPECT_TRUE(run.bEndedInTime);
     EXPECT_EQ(run.status, 3) << run.err;
+}
+
+// Ctrl-C during a download at the real line's pace, sent from the device's side as the chosen
+// command arrives: the device ends in normal operation before the tool ends with Ctrl-C's status.
+TEST_F(CliEndToEnd, CtrlCAtAnyCommandOfADownloadLeavesTheDeviceInNormalOperation)
+{
+    const auto pair = [](const std::string& line) {
+        return line.size() > 2 && line[0] == 'D' && std::isdigit(static_cast<unsigned char>(line[1])) &&
+               line.find(' ') != std::string::npos;
+    };
+    const std::pair<const char*, std::function<bool(const std::string&)>> landings[] = {
+        {"pair write", pair},
+        {"table point", [](const std::string& line) { return line.starts_with("DX7D"); }},
+        {"table written", [](const std::string& line) { return line == "DW"; }}};
+    const std::string cfg = File("down.cfg");
+    ASSERT_EQ(Cli({"new", "Z9RXV", "-o", cfg}).status, 0);
+    for (const auto& [name, at] : landings) {
+        SCOPED_TRACE(name);
+        z9sim::Link device(z9sim::SimOptions{.modelCode = "Z9RXV", .faults = {.realTiming = true}, .log = nullptr});
+        z9sim::PtyServer server(device);
+        std::atomic<pid_t> cli{0};
+        std::atomic<bool> fired{false};
+        device.SetExchangeHook([&, at = at](const std::string& line) {
+            if (at(line) && cli != 0 && !fired.exchange(true))
+                kill(cli, SIGINT);
+        });
+        const auto run = StartCli({"download", "--port", server.SlavePath(), cfg});
+        cli = run->Pid();
+        const ProgramRun result = run->Wait(kHangBound);
+        EXPECT_TRUE(fired);
+        EXPECT_EQ(result.status, 128 + SIGINT) << result.err;
+        EXPECT_EQ(device.Mode(), 0);
+    }
 }
 
 } // namespace

@@ -249,6 +249,8 @@ TEST_F(PercentInputDeviceTest, RefusedItemEndsTheDownloadInModeZero)
     CParTypeV dcInput;
     Worker download(m_comm);
     download.thread.m_pDownloadSource = &dcInput;
+    // Straight to the writes: a read first would meet the missing item before any mode change.
+    download.thread.m_device.SetReadBeforeDownload(false);
     download.Run(Command::COMMAND_DOWNLOAD);
     EXPECT_EQ(ErrorMessage(download.thread.Error()), Message("IDS_MSG_INVALID_I_RESPONSE"));
     EXPECT_EQ(m_link.Mode(), 0);

@@ -1,5 +1,5 @@
-#include "maintenance/adjust_info.h"
-#include "maintenance/calib_info.h"
+#include "device/adjust_info.h"
+#include "device/calib_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "model_test_support.h"
 #include "platform_files.h"
 
+#include "model/par_edit.h"
 #include "model/par_type_v.h"
 
 
@@ -139,6 +140,11 @@ const LoadFailure kLoadFailures[] = {
     {"filter time out of range",
      [] { return Replaced(FreshFile(), "P58=0\r\n", "P58=31\r\n"); },
      [] { return Message("IDS_MSG_OVER_RANGE_FILTER"); }},
+    {"a fifth decimal that is not 0",
+     [] { return Replaced(FreshFile(), "P10004=0.000\r\n", "P10004=-0.12345\r\n"); },
+     [] {
+         return FormatInserts(Message("IDS_MSG_TOO_MANY_DECIMALS"), {Caption("IDS_CAP_OUTPUT_ZERO"), "-0.12345"});
+     }},
     {"last table cell out of range",
      [] { return Replaced(FreshFile(), "P21223=0.00\r\n", "P21223=105.01\r\n"); },
      [] {
@@ -159,6 +165,48 @@ TEST_F(ConfigFileTest, LoadFailuresRaiseTheirMessageAndChangeNothing)
         EXPECT_EQ(ErrorOf([&] { set.LoadFromFile(PathOf("bad.cfg")); }), failure.expected()) << failure.name;
         EXPECT_EQ(Snapshot(set), before) << failure.name;
     }
+}
+
+// Values with more digits than their usual decimals keep them in the file; round values keep
+// the reference text, and trailing zeros past four decimals still open.
+TEST_F(ConfigFileTest, EveryDigitTheLineCarriesSurvivesSaveAndOpen)
+{
+    CParTypeV set;
+    set.SetValue(10004, -1234, true);
+    set.SetValue(10005, 999876, true);
+    set.SetValue(1, 40004, true);
+    set.SetValue(20007, 12345, true);
+    set.SetValue(10009, 5678, true);
+    set.SaveToFile(PathOf("exact.cfg"));
+    std::string expected = Replaced(FreshFile(), "P10004=0.000\r\n", "P10004=-0.1234\r\n");
+    expected = Replaced(expected, "P10005=100.000\r\n", "P10005=99.9876\r\n");
+    expected = Replaced(expected, "P1=4.00\r\n", "P1=4.0004\r\n");
+    expected = Replaced(expected, "P20007=0.00\r\n", "P20007=1.2345\r\n");
+    expected = Replaced(expected, "[HEAD]", "P10009=0.5678\r\n[HEAD]");
+    EXPECT_EQ(ReadFile(PathOf("exact.cfg")), expected);
+
+    CParTypeV opened;
+    opened.SetValue(10008, 777, true);  // a file without the key holds 0
+    opened.LoadFromFile(PathOf("exact.cfg"));
+    for (const int id : {10004, 10005, 1, 20007, 10008, 10009})
+        EXPECT_EQ(opened.GetValue(id), set.GetValue(id)) << id;
+
+    WriteFile(PathOf("zeros.cfg"), Replaced(FreshFile(), "P1=4.00\r\n", "P1=4.000000\r\n"));
+    opened.LoadFromFile(PathOf("zeros.cfg"));
+    EXPECT_EQ(opened.GetValue(1), 40000);
+}
+
+// What the user types keeps the item's usual decimals; the list shows a value's extra digits.
+TEST_F(ConfigFileTest, TypedValuesKeepTheirUsualDecimals)
+{
+    CParTypeV set;
+    CParEdit edit;
+    edit.Result = CParEdit::ResultText;
+    edit.Text = "4.0004";
+    set.ApplyEdit(1, edit);
+    EXPECT_EQ(set.GetValue(1), 40000);
+    set.SetValueText(1, "4.0004", true);
+    EXPECT_EQ(set.FormatValue(1, set.GetValue(1), true), "4.0004 (mA)");
 }
 
 TEST_F(ConfigFileTest, ASetWhoseFileWouldNotOpenAgainIsNotSaved)

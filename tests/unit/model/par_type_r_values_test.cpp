@@ -101,9 +101,9 @@ TEST_F(ParTypeRTest, TheWireResistanceLimitDependsOnTheSensorType)
             c.accepted ? "<no error>" : OverRange(Caption("IDS_CAP_WIRE_RESIST"), "0.000", c.high);
         EXPECT_EQ(ErrorOf([&] { m_set.SetValueText(104, c.text, true); }), expected) << c.type << " " << c.text;
     }
-    m_set.SetValueText(105, "12.3456", true);
-    EXPECT_EQ(m_set.GetValue(105), 123450);
-    EXPECT_EQ(m_set.GetValueText(105), "12.345");
+    m_set.SetValueText(105, "12.3456", true);  // a stored text keeps every digit the line carries
+    EXPECT_EQ(m_set.GetValue(105), 123456);
+    EXPECT_EQ(m_set.GetValueText(105), "12.3456");
     EXPECT_EQ(m_set.FormatValue(105, 123450, true), "12.345 (" + Ohm() + ")");
 }
 

@@ -322,7 +322,8 @@ TYPED_TEST(TemperatureSetTest, AdjustmentsAreSignedOffsetsInTheChannelsUnit)
         {10000, -5000, "-0.50", "-0.50 (°C)"},
         {10000, 0, "0.00", "+0.00 (°C)"},
         {10001, 12500, "1.25", "+1.25 (°C)"},
-        {10002, 179999, "17.99", "+17.99 (°F)"},
+        {10002, 179999, "17.9999", "+17.9999 (°F)"},
+        {10002, 179900, "17.99", "+17.99 (°F)"},
         {10003, -180000, "-18.00", "-18.00 (°F)"},
     };
     for (const auto& c : cases) {
@@ -335,8 +336,8 @@ TYPED_TEST(TemperatureSetTest, AdjustmentsAreSignedOffsetsInTheChannelsUnit)
               OverRange(Caption("IDS_CAP_INPUT_SPAN"), "-10.00", "10.00"));
     EXPECT_EQ(ErrorOf([&] { set.SetValueText(10002, "-18.01", true); }),
               OverRange(Caption("IDS_CAP_INPUT_ZERO"), "-18.00", "18.00"));
-    set.SetValueText(10000, "1.239", true);  // the third decimal is dropped
-    EXPECT_EQ(set.GetValue(10000), 12300);
+    set.SetValueText(10000, "1.239", true);  // kept: the line carries four decimals
+    EXPECT_EQ(set.GetValue(10000), 12390);
 }
 
 TYPED_TEST(TemperatureSetTest, LoopTestValuesAreBoundedByMinusTenAndHundredTenPercent)

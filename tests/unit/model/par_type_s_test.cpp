@@ -61,10 +61,11 @@ TEST_F(ParTypeSTest, ARangeMayRunBackwardsThroughZeroDegrees)
     EXPECT_EQ(m_set.GetValue(152), 900000);
 }
 
-TEST_F(ParTypeSTest, EntriesParseWithTwoDecimalsAndRefuseMalformedTexts)
+TEST_F(ParTypeSTest, EntriesKeepTheLinesDigitsAndRefuseMalformedTexts)
 {
     m_set.SetValueText(151, "12.345", true);
-    EXPECT_EQ(m_set.GetValue(151), 123400);
+    EXPECT_EQ(m_set.GetValue(151), 123450);
+    EXPECT_EQ(m_set.GetValueText(151), "12.345");
     m_set.SetValueText(159, "1", true);
     EXPECT_EQ(m_set.GetValue(159), 1);
     EXPECT_EQ(ErrorOf([&] { m_set.SetValueText(150, "abc", true); }), Message("IDS_ERROR_INVALID_INPUT_VALUE"));

@@ -126,14 +126,14 @@ TEST_F(ParTypeTTest, TheFixedTemperatureIsEditableOnlyWithoutInternalCompensatio
     EXPECT_EQ(m_set.FormatValue(108, 2, false), "");
 }
 
-TEST_F(ParTypeTTest, AColdJunctionTemperatureFromTheDeviceShowsRoundedAndIsStoredTruncated)
+TEST_F(ParTypeTTest, AColdJunctionTemperatureFromTheDeviceKeepsEveryDigit)
 {
     m_set.SetValue(110, 234560, false);
-    EXPECT_EQ(m_set.FormatValue(110, m_set.GetValue(110), false), "23.46");
-    EXPECT_EQ(m_set.GetEditText(110), "23.46");
-    EXPECT_EQ(m_set.GetValueText(110), "23.45");
-    m_set.SetValue(110, -234560, false);
-    EXPECT_EQ(m_set.FormatValue(110, m_set.GetValue(110), false), "-23.46");
+    EXPECT_EQ(m_set.FormatValue(110, m_set.GetValue(110), false), "23.456");
+    EXPECT_EQ(m_set.GetEditText(110), "23.456");
+    EXPECT_EQ(m_set.GetValueText(110), "23.456");
+    m_set.SetValue(110, -234500, false);
+    EXPECT_EQ(m_set.FormatValue(110, m_set.GetValue(110), false), "-23.45");
     EXPECT_EQ(m_set.GetValueText(110), "-23.45");
 }
 

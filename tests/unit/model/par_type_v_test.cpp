@@ -104,14 +104,14 @@ const AcceptedEntry kAccepted[] = {
     {1, "18.00", 180000, "18.00"},
     {1, " 0", 0, "0.00"},
     {52, "50", 500000, "50.00"},
-    {2, "12.345", 123400, "12.34"},  // the third decimal is dropped
+    {2, "12.345", 123450, "12.345"},  // every digit the line carries is kept
     {3, "-99999", -99999, "-99999"},
     {8, "0", 0, "0"},
     {8, "30", 30, "30"},
     {1002, "5.000", 50000, "5.000"},
     {10000, "-5", -50000, "-5.000"},
     {10007, "95", 950000, "95.000"},
-    {10009, "-1.23456", -12346, ""},  // rounded to the nearest unit; no stored text
+    {10009, "-1.2346", -12346, "-1.2346"},  // no row, but its text is kept in files when not 0
     {20001, "111", 111, "111"},
     {21222, "-5.00", -50000, "-5.00"},
     {23004, "0", 0, "0"},
@@ -223,7 +223,7 @@ struct FormatCase {
 const FormatCase kFormats[] = {
     {10000, 0, true, [] { return "+0.000 (" + Unit(7) + ")"; }},
     {10000, -500, true, [] { return "-0.050 (" + Unit(7) + ")"; }},
-    {10006, 1, false, [] { return std::string("0.000"); }},
+    {10006, 1, false, [] { return std::string("0.0001"); }},
     {10001, 1000000, true, [] { return "100.000 (" + Unit(7) + ")"; }},
     {0, 3, false, [] { return std::string(); }},
     {0, -1, false, [] { return std::string(); }},
@@ -239,8 +239,8 @@ const FormatCase kFormats[] = {
     {23004, 10, true, [] { return "10 (" + Unit(15) + ")"; }},
     {20002, -50000, true, [] { return "-5.00 (" + Unit(7) + ")"; }},
     {1, 40000, true, [] { return "4.00 (" + Unit(4) + ")"; }},
-    {10008, 12345, false, [] { return std::string("1.23"); }},
-    {10009, -5, false, [] { return std::string("-0.00"); }},
+    {10008, 12345, false, [] { return std::string("1.2345"); }},
+    {10009, -5, false, [] { return std::string("-0.0005"); }},
     {65000, 1, true, [] { return std::string(); }},
     {3, -5, true, [] { return std::string("-5"); }},
 };

@@ -1,8 +1,8 @@
+#include "device/change_items.h"
 #include "device/device_interface.h"
+#include "device/recorded_edit.h"
 #include "maintenance/loop_test_commands.h"
 #include "model/par_base.h"
-#include "records/change_items.h"
-#include "records/recorded_edit.h"
 
 #include "records_test_support.h"
 #include "sim_device.h"
@@ -52,12 +52,14 @@ const ChangeItem* FindItem(const ChangeEntry& entry, int id)
     return it == entry.items.end() ? nullptr : &*it;
 }
 
-TEST_F(ChangeHooksTest, ADownloadIsOneEntryWithWhatItChangesAndUnreadPartsWithoutOldValues)
+TEST_F(ChangeHooksTest, ADownloadReadsFirstAndIsOneEntryWithWhatItChanges)
 {
     std::unique_ptr<CParBase> file = m_device.Parameters().Clone();
     file->SetDeviceBound(false);
-    file->SetValueText(23003, "2", true);  // display: never read by a poll
+    file->SetValueText(23003, "2", true);  // display: never read by a poll, read by the download
+    file->SetValueText(23004, "20", true);  // display timeout: its reply will not read
     file->SetValueText(kFilterTime, "3", true);  // channel 1: read by the poll
+    m_sim.SetFilter(OnItem(93, IsRead, "Dabc"));
     const std::string oldFilter = m_device.Parameters().FormatValue(kFilterTime, m_device.Parameters().GetValue(kFilterTime), true);
     m_device.DownloadAll(*file);
 
@@ -73,13 +75,13 @@ TEST_F(ChangeHooksTest, ADownloadIsOneEntryWithWhatItChangesAndUnreadPartsWithou
     EXPECT_EQ(filter->newStored, StoredText(*file, kFilterTime));
     const ChangeItem* brightness = FindItem(entry, 23003);
     ASSERT_NE(brightness, nullptr);
-    EXPECT_FALSE(brightness->oldText) << "nobody read it from the device";
-    EXPECT_FALSE(brightness->oldStored);
-    for (const ChangeItem& item : entry.items) {
-        if (item.oldText) {
-            EXPECT_NE(item.oldStored, item.newStored) << item.caption << " did not change";
-        }
-    }
+    EXPECT_EQ(brightness->oldStored, "3");
+    const ChangeItem* timeout = FindItem(entry, 23004);
+    ASSERT_NE(timeout, nullptr);
+    EXPECT_FALSE(timeout->oldText) << "the device did not answer it readably";
+    EXPECT_EQ(entry.items.size(), 3u) << "nothing else changed";
+    for (const ChangeItem& item : entry.items)
+        EXPECT_NE(item.oldStored, item.newStored) << item.caption << " did not change";
 }
 
 TEST_F(ChangeHooksTest, ADownloadAfterAnUploadListsOnlyTheChangedItem)
@@ -105,10 +107,20 @@ TEST_F(ChangeHooksTest, AWriteLockedDeviceRefusesADownloadAndTheLogSaysSo)
 
 TEST_F(ChangeHooksTest, ALineThatFailsDuringADownloadIsLoggedAsFailed)
 {
+    m_device.SetReadBeforeDownload(false);
     m_sim.Link().SetFaults({.stopAfter = 3});
     m_sim.Comm().Serial().SetCharacterTimeout(20ms);
     EXPECT_ANY_THROW(m_device.DownloadAll(m_device.Parameters()));
     EXPECT_EQ(OnlyEntry().result, ChangeResult::Failed);
+}
+
+TEST_F(ChangeHooksTest, ALineThatFailsWhileTheDownloadReadsWritesAndRecordsNothing)
+{
+    m_sim.Link().SetFaults({.stopAfter = 3});
+    m_sim.Comm().Serial().SetCharacterTimeout(20ms);
+    EXPECT_ANY_THROW(m_device.DownloadAll(m_device.Parameters()));
+    EXPECT_TRUE(m_sink->Entries().empty());
+    EXPECT_EQ(m_sim.Link().Mode(), 0);
 }
 
 TEST_F(ChangeHooksTest, AnEditIsLoggedWithItsOldAndNewValue)

@@ -1,3 +1,4 @@
+#include "platform/user_places.h"
 #include "records/change_log.h"
 #include "records/change_log_writer.h"
 

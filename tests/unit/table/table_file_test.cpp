@@ -70,13 +70,17 @@ TEST_F(TableFileTest, ATableWithNothingToSkipListsNoLine)
     EXPECT_EQ(table.X.size(), 2u);
 }
 
-TEST_F(TableFileTest, DropsTheThirdDecimal)
+TEST_F(TableFileTest, KeepsFourDecimalsAndRefusesAFifth)
 {
-    WriteText("{\n12.345, 50 \n0,0\n}\n");
+    WriteText("{\n12.345, 50.00010 \n0,0\n}\n");
     CTableFile table;
     EXPECT_EQ(ReadFailure(table), "");
-    EXPECT_EQ(table.X.front(), 123400);
-    EXPECT_EQ(table.Y.front(), 500000);
+    EXPECT_EQ(table.X.front(), 123450);
+    EXPECT_EQ(table.Y.front(), 500001);
+    EXPECT_EQ(table.Text(), "{\r\n12.345, 50.0001\r\n0.00, 0.00\r\n}\r\n");
+
+    WriteText("{\n12.34567, 50\n0,0\n}\n");
+    EXPECT_NE(ReadFailure(table).find("12.34567"), std::string::npos) << ReadFailure(table);
 }
 
 TEST_F(TableFileTest, RefusesBadTables)

@@ -77,13 +77,31 @@ TEST(ParseReal, AllowsOnlyNumberCharacters)
         EXPECT_THROW(ParseReal(bad, true), CPrivateException) << bad;
 }
 
-TEST(ParseScaled, RoundsToNearestUnit)
+TEST(FormatFixedExact, KeepsEveryDigitTheValueHolds)
 {
-    EXPECT_EQ(ParseScaled("1.23456", true), 12346);
-    EXPECT_EQ(ParseScaled("-1.23456", true), -12346);
-    EXPECT_EQ(ParseScaled("0.00004", true), 0);
-    EXPECT_EQ(ParseScaled("4", true), 40000);
-    EXPECT_EQ(ParseScaled("99999999999", true), INT_MAX);  // clamped, never undefined
+    struct Case {
+        int value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {40000, 2, "4.00"},      {40004, 2, "4.0004"},   {-1234, 3, "-0.1234"}, {999876, 3, "99.9876"},
+        {999870, 3, "99.987"},   {-1230, 3, "-0.123"},   {12345, 0, "1.2345"},  {10000, 0, "1"},
+        {1050000, 2, "105.00"},  {-50010, 2, "-5.001"},  {5, 3, "0.0005"},      {0, 3, "0.000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatFixedExact(c.value, c.decimals), c.text) << c.value;
+}
+
+TEST(HasDigitsBeyond, SeesOnlyNonZeroDigits)
+{
+    EXPECT_FALSE(HasDigitsBeyond("4.0004", 4));
+    EXPECT_FALSE(HasDigitsBeyond("4.000400", 4));
+    EXPECT_FALSE(HasDigitsBeyond("4", 4));
+    EXPECT_FALSE(HasDigitsBeyond("-0.1234 (%)", 4));
+    EXPECT_TRUE(HasDigitsBeyond("4.00041", 4));
+    EXPECT_TRUE(HasDigitsBeyond("-0.123405", 4));
+    EXPECT_TRUE(HasDigitsBeyond("4.001", 2));
 }
 
 TEST(Temperature, ConvertsBetweenUnits)

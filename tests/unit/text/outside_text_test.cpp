@@ -22,6 +22,24 @@ TEST(OutsideTextTest, BytesThatAreNotUtf8ReadAsLatin1)
         EXPECT_EQ(Utf8FromBytes(bytes), utf8) << bytes;
 }
 
+TEST(OutsideTextTest, AStreamHoldsBackOnlyASequenceItsEndCutsShort)
+{
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"", 0},
+        {"1.00 \xC2\xB0" "C", 8},                  // whole
+        {"1.00 \xC2", 5},                          // "°" cut after its lead byte
+        {"\xE5\x85\xA5\xE5\x8A", 3},               // "入" whole, "力" cut after two bytes
+        {"\xE5", 0},
+        {"\xF0\x9F\x98", 0},                       // four bytes cut after three
+        {"\xF0\x9F\x98\x80", 4},
+        {"a\x80\x80\x80", 4},                      // continuations without a lead byte
+        {"a\xFF", 2},                              // never a lead byte
+        {"a\xC2\xB0\xB0", 4},                      // one continuation too many
+    };
+    for (const auto& [text, whole] : cases)
+        EXPECT_EQ(WholeUtf8Prefix(text), whole) << testing::PrintToString(text);
+}
+
 TEST(OutsideTextTest, ControlCharactersAreEscapedForTheTerminal)
 {
     const std::pair<std::string, std::string> cases[] = {

@@ -1,4 +1,4 @@
-#include "records/change_entry.h"
+#include "device/change_entry.h"
 
 #include <nlohmann/json.hpp>
 
@@ -64,13 +64,17 @@ const char* ResultWord(ChangeResult result)
 json ToJson(const ChangeEntry& entry)
 {
     json items = json::array();
-    for (const ChangeItem& item : entry.items)
-        items.push_back({{"id", item.id},
-                         {"caption", item.caption},
-                         {"old", Optional(item.oldText)},
-                         {"new", item.newText},
-                         {"oldStored", Optional(item.oldStored)},
-                         {"newStored", item.newStored}});
+    for (const ChangeItem& item : entry.items) {
+        json object{{"id", item.id},
+                    {"caption", item.caption},
+                    {"old", Optional(item.oldText)},
+                    {"new", item.newText},
+                    {"oldStored", Optional(item.oldStored)},
+                    {"newStored", item.newStored}};
+        if (item.written)
+            object["written"] = true;
+        items.push_back(std::move(object));
+    }
     return {{"time", entry.time},           {"user", entry.user},   {"host", entry.host},
             {"port", entry.port},           {"model", entry.model}, {"device", entry.device},
             {"kind", KindWord(entry.kind)}, {"result", ResultWord(entry.result)},
@@ -104,7 +108,8 @@ std::optional<ChangeEntry> FromJsonLine(const std::string& line)
         for (const json& item : object.at("items"))
             entry.items.push_back({item.at("id").get<int>(), item.at("caption").get<std::string>(),
                                    OptionalText(item, "old"), item.at("new").get<std::string>(),
-                                   OptionalText(item, "oldStored"), item.at("newStored").get<std::string>()});
+                                   OptionalText(item, "oldStored"), item.at("newStored").get<std::string>(),
+                                   item.value("written", false)});
         return entry;
     } catch (const json::exception&) {
         return std::nullopt;

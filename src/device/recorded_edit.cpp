@@ -1,8 +1,8 @@
-#include "records/recorded_edit.h"
+#include "device/recorded_edit.h"
 
+#include "device/change_items.h"
 #include "device/comm_interface.h"
 #include "model/par_base.h"
-#include "records/change_items.h"
 
 void ApplyEditToDevice(CParBase& set, CCommInterface& comm, int id, const CParEdit& edit)
 {

@@ -1,10 +1,11 @@
-#include "records/change_items.h"
+#include "device/change_items.h"
 
-#include "maintenance/adjust_info.h"
+#include "device/adjust_info.h"
 #include "model/par_base.h"
 #include "model/par_compare.h"
+#include "model/table_rows.h"
 #include "platform/ini_file.h"
-#include "records/table_rows.h"
+#include "platform/user_settings.h"
 #include "text/number_text.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
@@ -42,6 +43,11 @@ int IndexInGroup(const CParBase& set, int group, int id)
 }
 
 }  // namespace
+
+bool ReadsBeforeDownload(const IUserSettings& settings)
+{
+    return settings.GetProfileInt("Records", "ReadBeforeDownload", 1) != 0;
+}
 
 std::string StoredText(const CParBase& set, int id)
 {
@@ -88,6 +94,22 @@ std::vector<ChangeItem> DownloadChanges(const CParBase& device, KnownGroups know
             item.id = row.nId;
             item.caption = row.strCaption;
         }
+        FillAfter(item, source);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::vector<ChangeItem> WrittenItems(const CParBase& source)
+{
+    std::vector<ChangeItem> items;
+    for (const CCompareRow& row : CompareSets(source, source)) {
+        if (IsUnusedTableCell(source, row.nGroup, IndexInGroup(source, row.nGroup, row.nId)))
+            continue;
+        ChangeItem item;
+        item.id = row.nId;
+        item.caption = row.strCaption;
+        item.written = true;
         FillAfter(item, source);
         items.push_back(std::move(item));
     }
@@ -172,16 +194,20 @@ std::string ResultLabel(ChangeResult result)
 std::vector<ChangeLogRow> ChangeLogRows(const std::vector<ChangeEntry>& entries)
 {
     const std::string notRead = g_pResourceDatabase->GetText("IDS_LOG_NOT_READ");
+    const std::string written = g_pResourceDatabase->GetText("IDS_LOG_WRITTEN");
     std::vector<ChangeLogRow> rows;
     for (const ChangeEntry& e : entries) {
         const ChangeLogRow common{e.time, e.user, e.host, e.port, e.model, e.device, KindLabel(e.kind),
                                   {},     {},     {},     ResultLabel(e.result), e.message};
-        if (e.items.empty())
+        if (e.items.empty()) {
             rows.push_back(common);
+            if (e.kind == ChangeKind::Download)
+                rows.back().item = g_pResourceDatabase->GetText("IDS_LOG_NO_CHANGE");
+        }
         for (const ChangeItem& item : e.items) {
             ChangeLogRow row = common;
             row.item = item.caption;
-            row.oldText = item.oldText.value_or(notRead);
+            row.oldText = item.oldText.value_or(item.written ? written : notRead);
             row.newText = item.newText;
             rows.push_back(std::move(row));
         }

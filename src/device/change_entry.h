@@ -19,6 +19,8 @@ struct ChangeItem {
     std::string newText;
     std::optional<std::string> oldStored;  // as the configuration file keeps it
     std::string newStored;
+    // Sent without reading the device first: whether it changed anything is not known.
+    bool written = false;
 
     bool operator==(const ChangeItem&) const = default;
 };

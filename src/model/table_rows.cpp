@@ -1,4 +1,4 @@
-#include "records/table_rows.h"
+#include "model/table_rows.h"
 
 #include "model/par_base.h"
 

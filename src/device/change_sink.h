@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/change_entry.h"
+#include "device/change_entry.h"
 
 // Where the device writes are recorded. Record never blocks on a file or throws: it runs on
 // whatever thread made the write, the window's own among them.

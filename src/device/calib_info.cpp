@@ -1,4 +1,4 @@
-#include "maintenance/calib_info.h"
+#include "device/calib_info.h"
 
 #include "device/reply_text.h"
 #include "text/number_text.h"

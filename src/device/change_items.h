@@ -1,12 +1,17 @@
 #pragma once
 
-#include "records/change_entry.h"
+#include "device/change_entry.h"
 
 #include <string>
 #include <vector>
 
 class CParBase;
 class CAdjustInfo;
+class IUserSettings;
+
+// Whether a download reads the device first, for a record of what it really changed:
+// [Records] ReadBeforeDownload, on unless set to 0.
+bool ReadsBeforeDownload(const IUserSettings& settings);
 
 // The parts of a set (bits 1 << group) whose values were read from the device or written to it.
 using KnownGroups = unsigned;
@@ -24,6 +29,10 @@ void FillAfter(ChangeItem& item, const CParBase& set);
 // What a download of source over device changes: the differing items of the groups whose device
 // values are known, and every item of the others (old side absent: nobody read it).
 std::vector<ChangeItem> DownloadChanges(const CParBase& device, KnownGroups known, const CParBase& source);
+
+// What a download of source writes when the device was not read first: every item it sends,
+// marked as written (cells past the table's points left out).
+std::vector<ChangeItem> WrittenItems(const CParBase& source);
 
 // The fine adjustment values of the request's channels; old sides from before when it was read.
 std::vector<ChangeItem> AdjustmentChanges(const CAdjustInfo& before, const CAdjustInfo& request);
@@ -43,5 +52,6 @@ std::string ResultLabel(ChangeResult result);
 struct ChangeLogRow {
     std::string time, user, host, port, model, device, kind, item, oldText, newText, result, message;
 };
-// The old side reads "(not read)" where nobody read it.
+// The old side reads "(not read)" where nobody read it, "(written)" where it was sent unread;
+// a download without items changed nothing, and says so.
 std::vector<ChangeLogRow> ChangeLogRows(const std::vector<ChangeEntry>& entries);
