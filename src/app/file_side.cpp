@@ -90,10 +90,11 @@ QWidget* CKivraDlg::BuildRecentFilesButton(QWidget* parent)
     connect(m_pRecentMenu, &QMenu::aboutToShow, this, &CKivraDlg::FillRecentFilesMenu);
     SetCtrlId(m_pRecentButton, IDC_RECENT_FILES);
     m_pRecentButton->setArrowType(Qt::DownArrow);
-    m_pRecentButton->setPopupMode(QToolButton::InstantPopup);
-    m_pRecentButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));  // the arrow says it
     m_pRecentButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);  // as tall as Open File
-    m_pRecentButton->setMenu(m_pRecentMenu);
+    // A plain button that opens the list: as a tool button's own instant menu, the list could not
+    // be opened through accessibility (its one action, ShowMenu, does nothing in that mode).
+    connect(m_pRecentButton, &QToolButton::clicked, this,
+            [this] { m_pRecentMenu->popup(m_pRecentButton->mapToGlobal(QPoint(0, m_pRecentButton->height()))); });
     const QString name = ToQString(TextOr("IDS_RECENT_FILES", "Recent Files"));
     m_pRecentButton->setAccessibleName(name);
     m_pRecentButton->setToolTip(name);

@@ -56,6 +56,7 @@ void PrintCsv(std::ostream& out, const std::vector<ChangeEntry>& entries)
 {
     out << CsvLine({"time", "user", "host", "port", "model", "device", "kind", "result", "message", "id", "caption",
                     "old", "new", "oldStored", "newStored"});
+    CShownCaptions captions;
     for (const ChangeEntry& e : entries) {
         const std::vector<std::string> common{e.time,           e.user, e.host, e.port, e.model, e.device, KindWord(e.kind),
                                               ResultWord(e.result), e.message};
@@ -64,7 +65,7 @@ void PrintCsv(std::ostream& out, const std::vector<ChangeEntry>& entries)
             items.emplace_back();
         for (const ChangeItem& item : items) {
             std::vector<std::string> row = common;
-            row.insert(row.end(), {item.id != 0 ? std::to_string(item.id) : "", item.caption, item.oldText.value_or(""),
+            row.insert(row.end(), {item.id != 0 ? std::to_string(item.id) : "", captions.Of(e.model, item), item.oldText.value_or(""),
                                    item.newText, item.oldStored.value_or(""), item.newStored});
             out << CsvLine(row);
         }

@@ -1,6 +1,7 @@
 #include "device/change_items.h"
 
 #include "device/adjust_info.h"
+#include "model/device_type.h"
 #include "model/par_base.h"
 #include "model/par_compare.h"
 #include "model/table_rows.h"
@@ -191,10 +192,29 @@ std::string ResultLabel(ChangeResult result)
     return {};
 }
 
+std::string CShownCaptions::Of(const std::string& model, const ChangeItem& item)
+{
+    auto [found, added] = m_channels.try_emplace(model);
+    if (added) {
+        CDeviceType registry;
+        if (const CParBase* set = registry.PrototypeForModelCode(model)) {
+            for (const auto& [group, channel] : {std::pair{PAR_GROUP_CHANNEL1, 1}, std::pair{PAR_GROUP_CHANNEL2, 2},
+                                                std::pair{PAR_GROUP_TABLE1, 1}, std::pair{PAR_GROUP_TABLE2, 2}})
+                for (int index = 0; index < set->GetItemCount(group); ++index)
+                    found->second.emplace(set->GetItemId(group, index), channel);
+        }
+    }
+    const auto channel = item.id != 0 ? found->second.find(item.id) : found->second.end();
+    if (channel == found->second.end())
+        return item.caption;
+    return FormatInserts(g_pResourceDatabase->GetText("IDS_LOG_CHANNEL_ITEM"), {std::to_string(channel->second), item.caption});
+}
+
 std::vector<ChangeLogRow> ChangeLogRows(const std::vector<ChangeEntry>& entries)
 {
     const std::string notRead = g_pResourceDatabase->GetText("IDS_LOG_NOT_READ");
     const std::string written = g_pResourceDatabase->GetText("IDS_LOG_WRITTEN");
+    CShownCaptions captions;
     std::vector<ChangeLogRow> rows;
     for (const ChangeEntry& e : entries) {
         const ChangeLogRow common{e.time, e.user, e.host, e.port, e.model, e.device, KindLabel(e.kind),
@@ -206,7 +226,7 @@ std::vector<ChangeLogRow> ChangeLogRows(const std::vector<ChangeEntry>& entries)
         }
         for (const ChangeItem& item : e.items) {
             ChangeLogRow row = common;
-            row.item = item.caption;
+            row.item = captions.Of(e.model, item);
             row.oldText = item.oldText.value_or(item.written ? written : notRead);
             row.newText = item.newText;
             rows.push_back(std::move(row));

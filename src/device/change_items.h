@@ -2,7 +2,9 @@
 
 #include "device/change_entry.h"
 
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CParBase;
@@ -47,6 +49,17 @@ ChangeItem CalibrationItem(bool input, int channel, char step);
 // The localised words a table of entries shows.
 std::string KindLabel(ChangeKind kind);
 std::string ResultLabel(ChangeResult result);
+
+// Items' captions as tables of the log show them: after the channel ("Ch2 Filter time") where
+// the entry's model lists the item under one. Entries keep the plain caption, so those written
+// before read the same.
+class CShownCaptions {
+public:
+    std::string Of(const std::string& model, const ChangeItem& item);
+
+private:
+    std::map<std::string, std::unordered_map<int, int>> m_channels;  // by model: item id → channel 1, 2
+};
 
 // One line of a table of the log: an entry's item (an entry without items makes one line too).
 struct ChangeLogRow {

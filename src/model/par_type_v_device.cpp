@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -118,7 +119,11 @@ void CParTypeV::ReadStoredText(CCommInterface& comm, int deviceItem, int id)
 {
     const std::string reply = comm.ReadItem(deviceItem);
     // Anything but a whole number would otherwise be taken as 0, a list's first entry.
-    if (!WholeNumber(reply))
+    const std::optional<int> number = WholeNumber(reply);
+    if (!number)
+        throw CUnreadableReply();
+    // An entry the list does not have would show as nothing, and what depends on it (the unit) too.
+    if (GetEditKind(id) == PAR_KIND_LIST && FormatValue(id, *number, false).empty())
         throw CUnreadableReply();
     SetValueText(id, reply, false);
 }

@@ -217,6 +217,10 @@ GraphFrame CGraphModel::Layout(int width, int height, const MeasureText& measure
         plot.top = client.top + h / 2 + 1;
         plot.right = client.right + 1 - lastX.width / 2;
     }
+    // The unit sits left of the plot, so no grid line runs through it.
+    const std::string unit = m_strUnit.empty() ? std::string() : "(" + m_strUnit + ")";
+    if (!unit.empty())
+        plot.left = std::max(plot.left, measure(unit).width + 3);
     std::vector<GraphText> yLabels;
     for (double y : ys) {
         GraphText label{0, 0, YLabel(y)};
@@ -256,14 +260,14 @@ GraphFrame CGraphModel::Layout(int width, int height, const MeasureText& measure
             continue;
         GraphText label{0, plot.bottom + 1, XLabel(x)};
         label.x = column - measure(label.text).width / 2;
-        if (m_bTimeAxis && x == 0.0) {
+        if (m_bTimeAxis && x == 0.0)
             label.text += "(sec)";
-            label.x = label.x < 1 ? 0 : label.x;
-        }
+        // The outermost labels stay whole inside the picture.
+        label.x = std::clamp(label.x, client.left, std::max(client.left, client.right - measure(label.text).width));
         frame.labels.push_back(std::move(label));
     }
-    if (!m_strUnit.empty())
-        frame.labels.push_back({1, unitTop, "(" + m_strUnit + ")"});
+    if (!unit.empty())
+        frame.labels.push_back({1, unitTop, unit});
 
     frame.plot = plot;
     frame.curve = CurvePoints(plot, client.right);

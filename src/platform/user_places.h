@@ -7,8 +7,7 @@
 // application data, Z9RCFG. Empty when neither the variable nor a home is known.
 std::filesystem::path UserStateDirectory();
 
-// The login name and the computer's name, for the records.
-std::string CurrentUserName();
+// The computer's name, for the records (the account's name: platform/user_name.h).
 std::string CurrentHostName();
 
 // An environment variable as UTF-8; empty when it is not set.

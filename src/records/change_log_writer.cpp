@@ -1,5 +1,6 @@
 #include "records/change_log_writer.h"
 
+#include "platform/user_name.h"
 #include "platform/user_places.h"
 #include "text/iso_time.h"
 

@@ -11,6 +11,8 @@ CMessagePage::CMessagePage(QWidget* parent)
     : QFrame(parent), m_pText(new QLabel(QStringLiteral("I/O of transmitter is constant now."), this))
 {
     setFrameShape(QFrame::Box);
+    // Drawn over the meters: its own background keeps their scales from showing through the text.
+    setAutoFillBackground(true);
     SetDialogId(this, DialogId);
     SetCtrlId(m_pText, TextId);
     m_pText->setAlignment(Qt::AlignCenter);

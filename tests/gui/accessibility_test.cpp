@@ -5,9 +5,14 @@
 // carries the icon of its menu entry.
 #include "gui_test_support.h"
 #include "views_test_support.h"
+#include "sim_device.h"
+#include "views/device_jobs.h"
 #include "window_run.h"
 
+#include "maintenance/gui/calib_input_page.h"
 #include "maintenance/gui/page_controls.h"
+#include "records/gui/loop_check_dialog.h"
+#include "records/gui/loop_output.h"
 #include "model/par_compare.h"
 #include "monitor/gui/graph.h"
 #include "text/resource_database.h"
@@ -22,10 +27,15 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTimer>
 
@@ -228,6 +238,50 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return indicator->text().isEmpty() == blank; }, 3000));
             QCOMPARE(Face(indicator)->text(QAccessible::Name), open);
         }
+    }
+
+    // What a screen reader cannot take from a picture: the loop check's changing status line
+    // tells each new text as its description; the recent-files arrow
+    // opens its list by its accessibility action; the empty calibration values have names of
+    // their own, not their group's.
+    void statusLineArrowAndCalibrationValuesReachAScreenReader()
+    {
+        CWindowRun run("sim:Z9RXV");
+        auto* arrow = run.Ctrl<QToolButton>(IDC_RECENT_FILES);
+        auto* list = arrow->findChild<QMenu*>();
+        QVERIFY(list != nullptr);
+        QVERIFY(GuiTest::DoAccessibleAction(arrow, QAccessibleActionInterface::pressAction()));
+        QVERIFY(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+        list->close();
+
+        auto* page = run.Window().findChild<CCalibInputPage*>();
+        QSet<QString> names;
+        for (QLabel* value : page->findChildren<QLabel*>()) {
+            if (!value->text().isEmpty() || value->frameStyle() != (QFrame::Panel | QFrame::Sunken))
+                continue;
+            const QString name = Face(value)->text(QAccessible::Name);
+            const auto* group = qobject_cast<QGroupBox*>(value->parentWidget());
+            QVERIFY(group != nullptr);
+            QVERIFY2(name.startsWith(group->title()) && name != group->title(), qPrintable(name));
+            names.insert(name);
+        }
+        QCOMPARE(names.size(), 4);  // 0 % and 100 % of the input and the output
+
+        CSimDevice sim("Z9RXV");
+        CDeviceJobs jobs(sim.Comm());
+        CLoopOutputWorker output(jobs);
+        CLoopCheckDialog dialog(output, {}, {LoopRange{4, 20, "mA"}, std::nullopt}, nullptr);
+        QSignalSpy ready(&dialog, &CLoopCheckDialog::stepReady);
+        dialog.StartFoundButton()->click();
+        QVERIFY(ready.wait(5000));
+        QLabel* status = nullptr;
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->text() == dialog.Status())
+                status = label;
+        QVERIFY(status != nullptr);
+        QCOMPARE(Face(status)->text(QAccessible::Description), dialog.Status());
+        dialog.CancelButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(sim.Link().Mode(), 0, 5000);
     }
 
     void graphTellsItsPoints_data() { AddLanguageRows(); }

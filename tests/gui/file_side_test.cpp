@@ -68,7 +68,7 @@ void TypeInFileList(CWindowRun& run, const QString& text)
 
 QMenu& RecentMenu(CWindowRun& run)
 {
-    QMenu& menu = *run.Ctrl<QToolButton>(IDC_RECENT_FILES)->menu();
+    QMenu& menu = *run.Ctrl<QToolButton>(IDC_RECENT_FILES)->findChild<QMenu*>();
     emit menu.aboutToShow();  // fills it as opening it does
     return menu;
 }

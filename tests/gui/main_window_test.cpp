@@ -24,6 +24,7 @@
 #include "table/gui/table_file_dialog.h"
 #include "views/device_summary_page.h"
 #include "views/input_setting_page.h"
+#include "views/message_page.h"
 #include "views/parameter_list_ctrl.h"
 #include "platform/user_settings.h"
 #include "text/resource_database.h"
@@ -826,6 +827,27 @@ private slots:
             QVERIFY(!run.Ctrl<QLineEdit>(IDC_MODEL_NAME)->text().isEmpty());
             QTRY_VERIFY(!run.Ctrl<QLabel>(IDC_COM_INDICATOR)->text().isEmpty());
             GuiTest::SaveShot(&run.Window(), "main-online");
+        }
+    }
+
+    // The held-output notice over the meters, with a background of its own.
+    void heldOutputNoticeInEachLanguage()
+    {
+        for (GuiTest::Lang language : GuiTest::Languages()) {
+            GuiTest::UseLanguage(language);
+            z9sim::Link device(z9sim::SimOptions{});
+            CSimCable cable(&device);
+            CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, cable.LineFactory(), language == GuiTest::Lang::Japanese ? 1 : 0);
+            QVERIFY(run.ConnectAndWaitOnline());
+            QVERIFY(FixOutputOnThePage(run));
+            auto* notice = run.Window().findChild<CMessagePage*>();
+            QVERIFY(notice != nullptr);
+            QVERIFY(QTest::qWaitFor([&] { return notice->isVisible(); }, kOnlineTimeoutMs));
+            QVERIFY(notice->autoFillBackground());
+            GuiTest::SaveShot(&run.Window(), "held-output");
+            run.Window().close();
+            QVERIFY(QTest::qWaitFor([&] { return !run.Window().isVisible(); }, kOnlineTimeoutMs));
+            QCOMPARE(device.Mode(), 0);
         }
     }
 

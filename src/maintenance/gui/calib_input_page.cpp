@@ -4,6 +4,7 @@
 #include "device/comm_interface.h"
 #include "text/number_text.h"
 #include "text/resource_database.h"
+#include "text/text_format.h"
 #include "views/device_jobs.h"
 #include "views/dialog_units.h"
 #include "views/gui_texts.h"
@@ -71,6 +72,14 @@ void SetCaption(QPushButton* button, const char* key)
         button->setText(ToQString(text));
 }
 
+// An empty value field would otherwise be announced by its group's title alone.
+void NameValueField(QLabel* value, const char* percent)
+{
+    const QString group = static_cast<QGroupBox*>(value->parentWidget())->title().remove(QLatin1Char('&'));
+    value->setAccessibleName(ToQString(
+        FormatInserts(g_pResourceDatabase->GetText("IDS_A11Y_CALIB_VALUE"), {ToStdString(group), percent})));
+}
+
 }  // namespace
 
 struct CCalibInputPage::GroupIds {
@@ -97,6 +106,10 @@ CCalibInputPage::CCalibInputPage(CDeviceJobs& jobs, QWidget* parent)
     layout->addWidget(MakeGroup(kOutput, m_output));
     layout->addStretch();
     ApplyGuiTexts(kDialogId, this);
+    for (const Direction* d : {&m_input, &m_output}) {
+        NameValueField(d->value0, "0 %");
+        NameValueField(d->value100, "100 %");
+    }
     Connect(m_input);
     Connect(m_output);
     SetPageSize(this, 229, 173);

@@ -7,6 +7,7 @@
 #include "views/dialog_units.h"
 #include "views/qt_text.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -176,7 +177,12 @@ QString CLoopCheckDialog::Status() const
 
 void CLoopCheckDialog::SetStatus(const std::string& text)
 {
+    // Named by the dialog's title, the line tells its text as its description, and says that it
+    // changed: Qt 6.4 has no announcement, and a screen reader reads out a changed description.
     m_pStatus->setText(ToQString(text));
+    m_pStatus->setAccessibleDescription(m_pStatus->text());
+    QAccessibleEvent changed(m_pStatus, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 std::optional<LoopRange> CLoopCheckDialog::RangeFromFields() const

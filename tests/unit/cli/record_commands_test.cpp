@@ -1,5 +1,6 @@
 #include "cli_runner.h"
 #include "file_text.h"
+#include "records/change_entry.h"
 #include "records/change_log.h"
 #include "scratch_dir.h"
 
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +73,25 @@ TEST_F(RecordCommandsTest, ADownloadWithoutTheReadLogsEveryItemAsWritten)
     for (const nlohmann::json& item : entry["items"]) {
         EXPECT_TRUE(item["old"].is_null()) << item.dump();
         EXPECT_EQ(item["written"], true) << item.dump();
+    }
+}
+
+// Both channels' items share their captions: the log names the channel when it shows them, so
+// entries written before it did read right too.
+TEST_F(RecordCommandsTest, TheLogNamesTheChannelOfEachItem)
+{
+    ChangeEntry entry;
+    entry.time = "2026-12-14T10:00:00.000Z";
+    entry.port = "sim:Z9RXV";
+    entry.model = "Z9RXV";
+    entry.items = {{8, "Filter time", "1", "2", "1", "2"}, {58, "Filter time", "1", "3", "1", "3"}};
+    fs::create_directories(ChangeLogPath().parent_path());
+    std::ofstream(ChangeLogPath(), std::ios::app) << ToJsonLine(entry) << '\n';
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"log"}, {"log", "--csv"}}) {
+        const CliRun run = RunTool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("Ch1 Filter time"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Ch2 Filter time"), std::string::npos) << run.out;
     }
 }
 

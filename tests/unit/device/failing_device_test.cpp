@@ -194,6 +194,29 @@ TEST_F(FailingDeviceTest, AnUnreadableSettingLeavesThePollReadShowsUnknownAndIsN
     EXPECT_NE(m_interface.Parameters().ShownValue(0), unknown);
 }
 
+// An entry a list does not have (input type 99) reads as unknown like any other unreadable reply,
+// and what depends on it, the live values' unit, keeps what the device last said readably.
+TEST_F(FailingDeviceTest, AListEntryOutOfRangeReadsAsUnknown)
+{
+    const std::string unknown = g_pResourceDatabase->GetParameterText("STATUS", "IDS_STATUS_UNKNOWN");
+    m_interface.ReadDevice();
+    const std::string unit = m_interface.Parameters().GetInputUnitText(0);
+    ASSERT_FALSE(unit.empty());
+    for (const PolledSetting& setting : {kPolledSettings[0], kPolledSettings[1]}) {
+        SCOPED_TRACE(setting.name);
+        m_device.SetFilter(OnItem(setting.deviceItem, IsRead, "D99"));
+        m_interface.m_bDeviceRead = false;
+        m_interface.ReadDevice();
+        ASSERT_TRUE(m_interface.m_bDeviceRead);
+        const CParBase& set = m_interface.Parameters();
+        EXPECT_EQ(set.UnreadableItems(), setting.ids);
+        for (const int id : setting.ids)
+            EXPECT_EQ(set.ShownValue(id), unknown);
+        EXPECT_EQ(set.GetInputUnitText(0), unit);
+    }
+    m_device.SetFilter({});
+}
+
 TEST_F(FailingDeviceTest, AnUnreadableValueIsNeitherWrittenWithItsPairNorSaved)
 {
     m_device.SetFilter(OnItem(DEVICE_ITEM_OUTPUT_SCALES, IsRead, "Dabc"));

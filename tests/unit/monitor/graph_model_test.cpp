@@ -196,6 +196,31 @@ TEST(GraphModel, TheTimeAxisMarksZeroWithSecondsAndTheUnitSitsTopLeft)
     EXPECT_EQ(frame.curvePenWidth, 4);
 }
 
+// Short value labels left the unit wider than the margin, and the last time label ran off the
+// right edge: every label lies whole in the picture, and no vertical grid line crosses the unit.
+TEST(GraphModel, LabelsStayInsideAndTheUnitClearOfTheGrid)
+{
+    for (const int width : {947, 1000, 613}) {
+        SCOPED_TRACE(width);
+        CGraphModel graph;
+        graph.SetTimeAxis(true);
+        graph.SetUnitText("mA");
+        graph.SetViewRange(0, 0.2, 4, 18);
+        const GraphFrame frame = graph.Layout(width, 583, FixedCell);
+        for (const GraphText& label : frame.labels) {
+            EXPECT_GE(label.x, 0) << label.text;
+            EXPECT_LE(label.x + static_cast<int>(label.text.size()) * kCharWidth, width) << label.text;
+        }
+        ASSERT_EQ(frame.labels.back().text, "(mA)");
+        const int unitRight = frame.labels.back().x + 4 * kCharWidth;
+        for (const GraphLine& line : frame.grid) {
+            if (line.from.x == line.to.x) {
+                EXPECT_GT(line.from.x, unitRight);
+            }
+        }
+    }
+}
+
 TEST(GraphModel, TheLowestValueLabelIsLiftedAboveTheTimeLabels)
 {
     CGraphModel graph;

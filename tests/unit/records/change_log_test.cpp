@@ -1,6 +1,7 @@
 #include "platform/user_places.h"
 #include "records/change_log.h"
 #include "records/change_log_writer.h"
+#include "platform/user_name.h"
 
 #include "records_test_support.h"
 #include "scoped_environment_variable.h"
