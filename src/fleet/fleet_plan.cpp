@@ -8,6 +8,7 @@
 #include "text/text_format.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -78,8 +79,12 @@ std::string CheckRow(PlanRow& row, const std::filesystem::path& folder, const Pl
     } catch (const CPrivateException& error) {
         return error.m_strMessage;
     }
+    const std::filesystem::path file = folder / row.strFile;
+    // The loader would only say that nothing names a model.
+    if (!std::ifstream(file))
+        return Message("IDS_FLEET_PLAN_FILE_UNREADABLE", {file.string()});
     try {
-        row.pSet = readers.openFile((folder / row.strFile).string());
+        row.pSet = readers.openFile(file.string());
     } catch (const CPrivateException& error) {
         return error.m_strMessage;
     }

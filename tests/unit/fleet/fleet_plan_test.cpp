@@ -59,7 +59,7 @@ TEST_F(FleetPlanTest, RefusesABadPlanNamingEachRowAndWhy)
         {"port,model,file\nsim:Z9RXV,Z9RXV,tc.cfg\n", {"line 2", "tc.cfg is a file of Z9RXT, but the row names Z9RXV"}},
         {"port,model,file\nsim:Z9RXV,Z9RXV,dc.cfg\nsim:z9rxv,Z9RXV,dc.cfg\n", {"line 3", "sim:z9rxv", "line 2"}},
         {"port,model,file\n" + link + ",Z9RXV,dc.cfg\n" + File("dc.cfg") + ",Z9RXV,dc.cfg\n", {"line 3"}},
-        {"port,model,file\nsim:Z9RXV,Z9RXV,missing.cfg\n", {"line 2", "missing.cfg"}},
+        {"port,model,file\nsim:Z9RXV,Z9RXV,missing.cfg\n", {"line 2", "missing.cfg cannot be read"}},
         {"port,model,file,expect\nsim:Z9RXV,Z9RXV,dc.cfg,abc\n", {"line 2", "abc"}},
         {"port,model,file\nsim:Z9RXV,,dc.cfg\nsim:Z9RXT,Z9RXT,\"tc.cfg\n", {"line 2", "line 3", "not closed"}},
     };
