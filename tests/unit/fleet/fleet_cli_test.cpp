@@ -16,12 +16,16 @@
 
 namespace {
 
-// A write acknowledged by a bare "D" (reads answer with a value), the identification's "D2" aside.
+// A write acknowledged by a bare "D" (reads answer with a value), but for the table's "DR", which
+// only loads its working copy for reading.
 int CountWrites(const std::vector<z9sim::Exchange>& history)
 {
     int writes = 0;
     for (const z9sim::Exchange& exchange : history)
-        writes += exchange.command.size() > 1 && exchange.command[0] == 'D' && exchange.reply == "D" ? 1 : 0;
+        writes += exchange.command.size() > 1 && exchange.command[0] == 'D' && exchange.command != "DR"
+                      && exchange.reply == "D"
+                  ? 1
+                  : 0;
     return writes;
 }
 
@@ -116,6 +120,7 @@ TEST_F(FleetCliTest, ADryRunListsDifferencesAndABadPlanIsRefusedBeforeAnyDevice)
     EXPECT_EQ(dry.status, 1) << dry.err;
     EXPECT_NE(dry.out.find("Brightness"), std::string::npos) << dry.out;
     EXPECT_EQ(Writes(0) + Writes(2), 0);
+    m_devices[0]->link.ClearHistory();
     const std::string bad = Plan({{0, "Z9RXV", "dc.cfg", ""}, {2, "Z9RXV", "tc.cfg", ""}});
     const CliRun refused = Tool({"fleet", "download", bad});
     EXPECT_EQ(refused.status, 2);
