@@ -36,6 +36,12 @@ std::string Row(std::initializer_list<std::string> cells, const char* tag = "td"
     return row + "</tr>\n";
 }
 
+// A table's header row, which a table split over pages repeats.
+std::string HeaderRow(std::initializer_list<std::string> cells)
+{
+    return "<thead>" + Row(cells, "th") + "</thead>\n";
+}
+
 // Border attributes too, for renderers that take no CSS on tables.
 constexpr const char* kTableStart = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n";
 constexpr const char* kWideTableStart = "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n";
@@ -57,7 +63,7 @@ std::string Facts(const std::vector<std::pair<std::string, std::string>>& facts)
 std::string Section(const ReportSection& section)
 {
     std::string html = "<h2>" + HtmlEscape(section.title) + "</h2>\n" + kWideTableStart;
-    html += Row({Text("IDS_CLI_ID"), Text("IDS_CLI_ITEM"), Text("IDS_CLI_VALUE")}, "th");
+    html += HeaderRow({Text("IDS_CLI_ID"), Text("IDS_CLI_ITEM"), Text("IDS_CLI_VALUE")});
     for (const ReportRow& row : section.rows)
         html += row.heading ? "<tr><th colspan=\"3\">" + HtmlEscape(row.caption) + "</th></tr>\n"
                             : Row({HtmlEscape(row.key), HtmlEscape(row.caption), HtmlEscape(row.value)});
@@ -70,7 +76,7 @@ std::string TablePoints(std::size_t index, const ReportTable& table, const Curve
     if (table.points.empty())
         return html + "<p>" + Text("IDS_REPORT_NO_POINTS") + "</p>\n";
     html += curve(index, table);
-    html += kTableStart + Row({"#", Text("IDS_REPORT_TABLE_X"), Text("IDS_REPORT_TABLE_Y")}, "th");
+    html += kTableStart + HeaderRow({"#", Text("IDS_REPORT_TABLE_X"), Text("IDS_REPORT_TABLE_Y")});
     for (std::size_t k = 0; k < table.texts.size(); ++k)
         html += Row({std::to_string(k + 1), HtmlEscape(table.texts[k].first), HtmlEscape(table.texts[k].second)});
     return html + "</table>\n";
