@@ -66,6 +66,9 @@ std::unique_ptr<CLI::App> MakeCliApp(CliContext& context, CliAction& action)
     AddEditCommands(*app, action);
     AddDeviceCommands(*app, action);
     AddRecordCommands(*app, action);
+#ifdef Z9_PDF_REPORTS
+    AddCertificateCommands(*app, action);
+#endif
     LocaliseHelp(*app);
     return app;
 }

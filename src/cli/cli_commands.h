@@ -19,3 +19,5 @@ void AddEditCommands(CLI::App& app, CliAction& chosen);
 void AddDeviceCommands(CLI::App& app, CliAction& chosen);
 // log and report: the change log and the configuration report.
 void AddRecordCommands(CLI::App& app, CliAction& chosen);
+// certificate: renders a loop-check certificate again from its record, or verifies one.
+void AddCertificateCommands(CLI::App& app, CliAction& chosen);

@@ -6,6 +6,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -28,6 +29,12 @@
 #include <vector>
 
 namespace {
+
+struct Attachment {
+    std::string name;
+    std::string data;
+    std::string mimeType;
+};
 
 constexpr int kCurvePixels = 480;  // drawn at twice the size it is shown
 
@@ -191,7 +198,7 @@ void CPagedDocument::Paint(QPagedPaintDevice& device) const
 
 namespace {
 
-std::string Render(QTextDocument& document, const QString& footer)
+std::string Render(QTextDocument& document, const QString& footer, const std::vector<Attachment>& attachments = {})
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -202,6 +209,8 @@ std::string Render(QTextDocument& document, const QString& footer)
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
         writer.setCreator(QStringLiteral("Z9RCFG"));
+        for (const Attachment& attachment : attachments)
+            writer.addFileAttachment(ToQ(attachment.name), QByteArray::fromStdString(attachment.data), ToQ(attachment.mimeType));
         const CPagedDocument paged(document, writer, footer);
         paged.Paint(writer);
     }
@@ -245,11 +254,24 @@ int ReportHeadingsAloneAtFoot(const ReportContents& report, int& pages)
     return paged.HeadingsAloneAtFoot();
 }
 
-std::string CertificatePdf(const LoopCertificate& certificate)
+std::string CertificatePdf(const LoopCertificate& certificate, const std::string& record)
 {
     QTextDocument document;
-    Layout(document, CertificateHtml(certificate), {});
-    return Render(document, QString());
+    Layout(document, CertificateHtml(certificate, Sha256Hex(record)), {});
+    const QString footer = ToQ(g_pResourceDatabase->GetText("IDS_LOOPCHECK_NUMBER") + ": " + certificate.number);
+    return Render(document, footer, {{CertificateRecordName(certificate), record, "application/json"}});
+}
+
+std::string Sha256Hex(const std::string& bytes)
+{
+    return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
+}
+
+std::string CertificateRecordName(const LoopCertificate& certificate)
+{
+    return certificate.number + ".json";
 }
 
 struct CPdfRendering::CApp {

@@ -17,11 +17,17 @@ class QTextDocument;
 // Japanese text gets a font with its glyphs. Needs a QGuiApplication; CPdfRendering makes one
 // for a program that has none.
 std::string ReportPdf(const ReportContents& report);
-std::string CertificatePdf(const LoopCertificate& certificate);
+// The certificate with its record (CertificateRecordText) attached, the record's hash printed.
+std::string CertificatePdf(const LoopCertificate& certificate, const std::string& record);
 // The report laid out the same way onto a printer (or any paged device) the caller set up.
 void PrintReport(const ReportContents& report, QPagedPaintDevice& device);
 // How the report falls on A4 pages: the number of headings left alone at a page's foot, and pages.
 int ReportHeadingsAloneAtFoot(const ReportContents& report, int& pages);
+
+// Lowercase hex SHA-256 of bytes.
+std::string Sha256Hex(const std::string& bytes);
+// The name the record has beside the PDF and inside it.
+std::string CertificateRecordName(const LoopCertificate& certificate);
 
 // A document laid out page by page on a paged device: QTextDocument alone numbers no pages and
 // lets a heading end a page. Each page gets a footer (footer on the left, "Page x of y" on the
