@@ -64,6 +64,7 @@ CCommInterface& CDeviceInterface::Comm() const
 void CDeviceInterface::BeginOperation()
 {
     m_pRetired.reset();
+    m_pPresent.reset();
 }
 
 CParBase* CDeviceInterface::IdentifyModel()
@@ -288,15 +289,17 @@ void CDeviceInterface::DownloadAll(const CParBase& source)
     CCommInterface& comm = Comm();
     auto lock = comm.Lock();
     BeginOperation();
-    // However the download ends, the next transfer's progress runs whole again.
-    const std::unique_ptr<CDeviceInterface, void (*)(CDeviceInterface*)> wholeProgress(
-        this, [](CDeviceInterface* pDevice) { pDevice->SetProgressPhase(0, 100); });
+    // However the download ends, progress is read from the set in use again and runs whole.
+    const std::unique_ptr<CDeviceInterface, void (*)(CDeviceInterface*)> wholeProgress(this, [](CDeviceInterface* pDevice) {
+        pDevice->m_pTransferSet = pDevice->m_pParameters.get();
+        pDevice->SetProgressPhase(0, 100);
+    });
     std::vector<ChangeItem> changes;
     if (m_bReadBeforeDownload) {
         // The record names what really changed, so it needs what the device holds now.
         SetProgressPhase(0, 50);
-        ReadSettings(source);
-        changes = DownloadChanges(*m_pParameters, m_known, source);
+        ReadPresentSettings(source);
+        changes = DownloadChanges(*m_pPresent, kEveryGroupKnown, source);
         SetProgressPhase(50, 50);
     } else {
         changes = WrittenItems(source);
@@ -310,14 +313,15 @@ void CDeviceInterface::DownloadAll(const CParBase& source)
     m_known = kEveryGroupKnown;
 }
 
-void CDeviceInterface::ReadSettings(const CParBase& model)
+void CDeviceInterface::ReadPresentSettings(const CParBase& model)
 {
-    ReplaceParameters(model.Clone());
-    m_pParameters->SetDeviceBound(true);
-    m_pParameters->SetMarkingUnreadable(true);
-    m_pParameters->ResetProgress();
+    // A set of its own: the set in use stays as it is (views may point to it until the download
+    // replaces it, once), and this one lives until the next operation, as a retired set does.
+    m_pPresent = model.Clone();
+    m_pPresent->SetDeviceBound(true);
+    m_pPresent->SetMarkingUnreadable(true);
+    m_pPresent->ResetProgress();
+    m_pTransferSet = m_pPresent.get();
     for (int part = PAR_GROUP_CHANNEL1; part <= PAR_GROUP_TABLE2; ++part)
-        m_pParameters->ReadFromDevice(*m_pComm, part);
-    m_pParameters->SetDeviceBound(false);
-    m_known = kEveryGroupKnown;
+        m_pPresent->ReadFromDevice(*m_pComm, part);
 }

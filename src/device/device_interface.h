@@ -69,8 +69,8 @@ private:
     void ReadInputAdjustment(int channel);
     void ReadOutputAdjustment(int channel);
     void PauseBeforeRetry();
-    // Reads every setting part into a fresh set of model's class (unreadable replies marked).
-    void ReadSettings(const CParBase& model);
+    // Reads every setting part into m_pPresent, a fresh set of model's class (unreadable replies marked).
+    void ReadPresentSettings(const CParBase& model);
     // A transfer of two phases shows one progress: this phase covers share percent from base.
     void SetProgressPhase(int base, int share);
     void ReadGroup(int group);
@@ -80,6 +80,7 @@ private:
     CDeviceType m_registry;
     std::unique_ptr<CParBase> m_pParameters;
     std::unique_ptr<CParBase> m_pRetired;
+    std::unique_ptr<CParBase> m_pPresent;  // what a download read before writing
     std::atomic<const CParBase*> m_pTransferSet;  // what GetProgress reads from other threads
     std::chrono::milliseconds m_retryPause{kRetryPause};
     std::atomic<bool> m_bFullReadRequested{false};
