@@ -636,9 +636,9 @@ private slots:
     void aHeldOutputIsReleasedWhenTheSameDeviceAnswersAgain()
     {
         QFETCH(bool, loopCheck);
-        if (!loopCheck)
-            QSKIP("the loop-test page's case hangs now and then under ctest; to be found before it runs again");
         z9sim::Link device(z9sim::SimOptions{});
+        // Another conditioner, plugged in later; it outlives the window whose worker talks to it.
+        z9sim::Link other(z9sim::SimOptions{.modelCode = "Z9RXT", .faults = {}, .log = nullptr});
         CSimCable cable(&device);
         CWindowRun run("sim:Z9RXV", DEVICE_TYPE_V, cable.LineFactory());
         QVERIFY(run.ConnectAndWaitOnline());
@@ -671,7 +671,6 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return normal->isEnabled(); }, kOnlineTimeoutMs));
         cable.Plug(nullptr);
         QVERIFY(run.WaitForState(CKivraDlg::STATE_SEARCHING));
-        z9sim::Link other(z9sim::SimOptions{.modelCode = "Z9RXT", .faults = {}, .log = nullptr});
         for (const char* command : {"G01\r", "I01\r", "D2\r"})
             other.Write(command);
         DrainLink(other);
