@@ -18,6 +18,7 @@
 #include "views/message_box.h"
 #include "views/parameter_list_ctrl.h"
 #include "views/qt_text.h"
+#include "text/utf8_path.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -44,7 +45,7 @@ std::string TextOr(const char* key, const char* fallback)
 std::string DisplayName(const CFileSideOrigin& origin)
 {
     return origin.strPath.empty() ? TextOr("IDS_FILE_UNTITLED", "Untitled")
-                                  : std::filesystem::path(origin.strPath).filename().string();
+                                  : PathUtf8(PathFromUtf8(origin.strPath).filename());
 }
 
 // Drops open files where Open File could: not while a transfer runs or the trend graph covers it.

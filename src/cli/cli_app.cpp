@@ -4,6 +4,7 @@
 #include "cli/cli_help.h"
 #include "cli/cli_language.h"
 #include "cli/cli_version.h"
+#include "cli/file_arguments.h"
 #include "settings/user_settings_store.h"
 #include "text/private_exception.h"
 
@@ -20,7 +21,7 @@ void AddGlobalOptions(CLI::App& app, CliContext& context)
     app.add_option("--lang", context.strLanguage, "Language of texts and messages")
         ->check(CLI::IsMember({"en", "ja"}));
     app.add_option("--lang-dir", context.strLangDir, "Directory of English.lng and Japanese.lng")
-        ->check(CLI::ExistingDirectory);
+        ->check(ExistingFolderArgument());
     app.add_flag("--json", context.bJson, "Print data as JSON");
     app.add_option("--trace", context.strTrace, "Append every command and reply, time-stamped, to this file");
     app.set_version_flag("--version", VersionText(kProgram), "Print the program's version and build, and exit");

@@ -12,6 +12,7 @@
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
+#include "text/utf8_path.h"
 
 #include <csignal>
 #include <future>
@@ -80,7 +81,7 @@ CDeviceSession::CDeviceSession(const std::string& port, const CliContext& contex
       m_bStorePort(!port.empty())
 {
     if (!context.strTrace.empty()) {
-        m_pTrace = std::make_unique<std::ofstream>(context.strTrace, std::ios::app);
+        m_pTrace = std::make_unique<std::ofstream>(PathFromUtf8(context.strTrace), std::ios::app);
         if (!*m_pTrace)
             throw CRefusal(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_CLI_CANNOT_WRITE"), {context.strTrace}));
         *m_pTrace << "# session " << IsoUtcTime(std::chrono::system_clock::now()) << '\n'

@@ -1,6 +1,7 @@
 #include "cli/cli_commands.h"
 
 #include "cli/config_file_io.h"
+#include "cli/file_arguments.h"
 #include "cli/setting_values.h"
 #include "platform/file_lock.h"
 #include "table/table_file.h"
@@ -176,7 +177,7 @@ void AddTableCommands(CLI::App& app, CliAction& chosen)
     table->require_subcommand(1);
     auto args = std::make_shared<TableArguments>();
     CLI::App* exportCommand = table->add_subcommand("export", "Write a channel's table to a text file");
-    exportCommand->add_option("FILE", args->strConfig, "Configuration file")->required()->check(CLI::ExistingFile);
+    exportCommand->add_option("FILE", args->strConfig, "Configuration file")->required()->check(ExistingFileArgument());
     exportCommand->add_option("--channel", args->nChannel, "Channel 1 or 2")->required()->check(CLI::IsMember({1, 2}));
     exportCommand->add_option("--output,-o", args->strTable, "Table text file to write, or - for the standard output")->required();
     exportCommand->callback([&chosen, args] {
@@ -185,7 +186,7 @@ void AddTableCommands(CLI::App& app, CliAction& chosen)
         };
     });
     CLI::App* importCommand = table->add_subcommand("import", "Replace a channel's table by a text file's");
-    importCommand->add_option("FILE", args->strConfig, "Configuration file")->required()->check(CLI::ExistingFile);
+    importCommand->add_option("FILE", args->strConfig, "Configuration file")->required()->check(ExistingFileArgument());
     importCommand->add_option("--channel", args->nChannel, "Channel 1 or 2")->required()->check(CLI::IsMember({1, 2}));
     importCommand->add_option("TABLE", args->strTable, "Table text file to read")->required();
     importCommand->callback([&chosen, args] {
@@ -202,7 +203,7 @@ void AddEditCommands(CLI::App& app, CliAction& chosen)
     auto path = std::make_shared<std::string>();
     auto assignments = std::make_shared<std::vector<std::string>>();
     CLI::App* set = app.add_subcommand("set", "Change settings of a configuration file, checked as user input");
-    set->add_option("FILE", *path, "Configuration file")->required()->check(CLI::ExistingFile);
+    set->add_option("FILE", *path, "Configuration file")->required()->check(ExistingFileArgument());
     set->add_option("ASSIGNMENTS", *assignments, "ID=TEXT pairs, e.g. 1=4.00 or P23003=2")->required();
     set->callback([&chosen, path, assignments] {
         chosen = [path, assignments](CliContext& context) {

@@ -1,6 +1,7 @@
 #include "cli/cli_commands.h"
 
 #include "cli/config_file_io.h"
+#include "cli/file_arguments.h"
 #include "cli/json_text.h"
 #include "cli/setting_values.h"
 #include "cli/table_printer.h"
@@ -70,7 +71,7 @@ void AddFileCommands(CLI::App& app, CliAction& chosen)
     auto path = std::make_shared<std::string>();
     auto group = std::make_shared<int>(-1);
     CLI::App* show = app.add_subcommand("show", "Print every setting of a configuration file");
-    show->add_option("FILE", *path, "Configuration file")->required()->check(CLI::ExistingFile);
+    show->add_option("FILE", *path, "Configuration file")->required()->check(ExistingFileArgument());
     show->add_option("--group", *group, "Only this group (0, 1 channels, 2 display, 3, 4 tables)")
         ->check(CLI::IsMember({0, 1, 2, 3, 4}));
     show->callback([&chosen, path, group] {

@@ -1,10 +1,14 @@
 #include "cli/output_check.h"
 
 #include "cli/device_command_support.h"
+#include "text/utf8_path.h"
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#ifdef _WIN32
+#include <io.h>
+#endif
 #include <unistd.h>
 
 #include <chrono>
@@ -15,9 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Writable(const fs::path& path)
+bool Writable(const std::string& path)
 {
-    return ::access(path.string().c_str(), W_OK) == 0;
+#ifdef _WIN32
+    return ::_waccess(PathFromUtf8(path).c_str(), W_OK) == 0;
+#else
+    return ::access(path.c_str(), W_OK) == 0;
+#endif
 }
 
 } // namespace
@@ -25,7 +33,7 @@ bool Writable(const fs::path& path)
 void CheckOutputFolder(const std::string& dir)
 {
     std::error_code error;
-    if (!fs::is_directory(dir, error))
+    if (!fs::is_directory(PathFromUtf8(dir), error))
         Refuse("IDS_CLI_NO_FOLDER", {dir});
     if (!Writable(dir))
         Refuse("IDS_CLI_FOLDER_NOT_WRITABLE", {dir});
@@ -33,10 +41,10 @@ void CheckOutputFolder(const std::string& dir)
 
 void CheckOutputFile(const std::string& path)
 {
-    const fs::path parent = fs::path(path).parent_path();
-    CheckOutputFolder(parent.empty() ? std::string(".") : parent.string());
+    const fs::path parent = PathFromUtf8(path).parent_path();
+    CheckOutputFolder(parent.empty() ? std::string(".") : PathUtf8(parent));
     std::error_code error;
-    const fs::file_status status = fs::status(path, error);
+    const fs::file_status status = fs::status(PathFromUtf8(path), error);
     if (!fs::exists(status))
         return;
     if (!fs::is_regular_file(status) || !Writable(path))
@@ -47,10 +55,10 @@ std::string TimestampedPath(const std::string& dir, const std::string& prefix)
 {
     const std::string stamp = fmt::format("{:%Y%m%d-%H%M%S}", fmt::localtime(std::chrono::system_clock::to_time_t(
                                                                   std::chrono::system_clock::now())));
-    const fs::path base = fs::path(dir) / (prefix + "_" + stamp);
-    fs::path path = base.string() + ".cfg";
+    const std::string base = PathUtf8(PathFromUtf8(dir) / (prefix + "_" + stamp));
+    fs::path path = PathFromUtf8(base + ".cfg");
     std::error_code error;
     for (int number = 2; fs::exists(fs::symlink_status(path, error)); ++number)
-        path = fmt::format("{}-{}.cfg", base.string(), number);
-    return path.string();
+        path = PathFromUtf8(fmt::format("{}-{}.cfg", base, number));
+    return PathUtf8(path);
 }

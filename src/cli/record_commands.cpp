@@ -2,6 +2,7 @@
 
 #include "cli/cli_refusal.h"
 #include "cli/device_command_support.h"
+#include "cli/file_arguments.h"
 #include "cli/json_text.h"
 #include "cli/output_check.h"
 #include "cli/table_printer.h"
@@ -171,7 +172,7 @@ void AddRecordCommands(CLI::App& app, CliAction& chosen)
 
     auto reportArgs = std::make_shared<ReportArguments>();
     CLI::App* report = app.add_subcommand("report", "Write a printable configuration report of a file or a device");
-    report->add_option("FILE", reportArgs->strFile, "Configuration file to report")->check(CLI::ExistingFile);
+    report->add_option("FILE", reportArgs->strFile, "Configuration file to report")->check(ExistingFileArgument());
     report->add_option("--port", reportArgs->strPort,
                        "Serial device, or sim:<model code> for a built-in simulated conditioner");
     report->add_option("--output,-o", reportArgs->strOutput, "Report to write: .pdf or .html")->required();

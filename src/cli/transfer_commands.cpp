@@ -2,6 +2,7 @@
 
 #include "cli/cli_refusal.h"
 #include "cli/device_command_support.h"
+#include "cli/file_arguments.h"
 #include "cli/json_text.h"
 #include "cli/output_check.h"
 #include "cli/setting_values.h"
@@ -210,7 +211,7 @@ void AddTransferCommands(CLI::App& app, CliAction& chosen, const std::shared_ptr
 
     CLI::App* download =
         AddDeviceCommand(app, chosen, "download", "Write a configuration file's settings to the device", args, Download);
-    download->add_option("FILE", args->strFile, "Configuration file")->required()->check(CLI::ExistingFile);
+    download->add_option("FILE", args->strFile, "Configuration file")->required()->check(ExistingFileArgument());
     CLI::Option* verify = download->add_flag("--verify", args->bVerify, "Read everything back and report what differs");
     CLI::Option* backup =
         download->add_option("--backup", args->strBackupDir, "First keep a timestamped copy of the device's settings in this folder");
@@ -223,9 +224,9 @@ void AddTransferCommands(CLI::App& app, CliAction& chosen, const std::shared_ptr
 
     CLI::App* compare = AddDeviceCommand(app, chosen, "compare",
                                          "Compare the device's settings with a configuration file, or two files", args, Compare);
-    compare->add_option("FILE", args->strFile, "Configuration file")->required()->check(CLI::ExistingFile);
+    compare->add_option("FILE", args->strFile, "Configuration file")->required()->check(ExistingFileArgument());
     compare->add_option("OTHER", args->strOtherFile, "A second configuration file, compared instead of the device")
-        ->check(CLI::ExistingFile)
+        ->check(ExistingFileArgument())
         ->excludes(compare->get_option("--port"));
     AddAllOption(*compare, *args);
 }

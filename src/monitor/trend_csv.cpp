@@ -5,6 +5,7 @@
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
+#include "text/utf8_path.h"
 
 #include <fmt/format.h>
 
@@ -27,7 +28,7 @@ void WriteTrendCsv(const std::string& path, const std::vector<GraphSample>& samp
                    std::chrono::system_clock::time_point start)
 {
     const std::string text = TrendCsvText(samples, unit, start);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
     file << text;
     file.close();
     if (!file)

@@ -1,6 +1,7 @@
 #include "platform/file_read.h"
 
 #include "platform/unique_fd.h"
+#include "text/utf8_path.h"
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
@@ -9,7 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef _WIN32
+#include "platform/win32_text.h"
+#endif
+
 #include <cerrno>
+#include <filesystem>
 #include <initializer_list>
 #include <string_view>
 
@@ -41,19 +47,30 @@ constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
            {path, std::to_string(maxBytes)});
 }
 
+int OpenForReading(const std::string& path)
+{
+#ifdef _WIN32
+    return ::_wopen(WideFromUtf8(path).c_str(), kReadFlags);
+#else
+    return ::open(path.c_str(), kReadFlags);
+#endif
+}
+
 } // namespace
 
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes)
 {
     // Refused before it is opened: opening a serial port or a tape drive does something.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    std::error_code error;
+    const auto type = std::filesystem::status(PathFromUtf8(path), error).type();
+    if (!error && type != std::filesystem::file_type::regular)
         RefuseNotRegular(path);
     // Checked again on what was opened, in case the name changed in between; without
     // O_NONBLOCK, opening a pipe with no writer would wait for ever.
-    const CUniqueFd file(::open(path.c_str(), kReadFlags));
+    const CUniqueFd file(OpenForReading(path));
     if (file.Get() < 0)
         return std::nullopt;
+    struct stat info {};
     if (::fstat(file.Get(), &info) != 0)
         return std::nullopt;
     if (!S_ISREG(info.st_mode))

@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/win32_text.h"
+
 #include "text/resource_database.h"
 #include "text/text_format.h"
 
@@ -29,7 +31,7 @@ std::string TemporaryNameBeside(const std::string& path)
 // Writes text into a new file and flushes it to the disk; the error, or 0.
 DWORD WriteNewFile(const std::string& path, std::string_view text)
 {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return GetLastError();
     DWORD written = 0;
@@ -43,7 +45,7 @@ DWORD WriteNewFile(const std::string& path, std::string_view text)
 // device name has no attributes, or those of a file.
 bool IsDevice(const std::string& path)
 {
-    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    const HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
@@ -58,7 +60,7 @@ bool IsDevice(const std::string& path)
 // is written, flushed and moved over it, so a failure leaves the previous file as it was.
 void WriteFileAtomically(const std::string& path, std::string_view text)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND)
         throw CFileWriteError(SystemReason(GetLastError()), false);
@@ -68,10 +70,10 @@ void WriteFileAtomically(const std::string& path, std::string_view text)
         Refuse("IDS_MSG_FILE_READ_ONLY", path);
     const std::string temporary = TemporaryNameBeside(path);
     DWORD error = WriteNewFile(temporary, text);
-    if (error == 0 && !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (error == 0 && !MoveFileExW(WideFromUtf8(temporary).c_str(), WideFromUtf8(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         error = GetLastError();
     if (error != 0) {
-        DeleteFileA(temporary.c_str());
+        DeleteFileW(WideFromUtf8(temporary).c_str());
         throw CFileWriteError(SystemReason(error), exists, true);
     }
 }

@@ -1,6 +1,7 @@
 #include "records/change_log.h"
 
 #include "platform/file_lock.h"
+#include "text/utf8_path.h"
 #include "platform/user_places.h"
 #include "text/ascii_case.h"
 
@@ -131,8 +132,3 @@ std::optional<std::string> NormaliseSince(const std::string& text)
     return result + "Z";
 }
 
-std::string PathUtf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}

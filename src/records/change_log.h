@@ -51,6 +51,3 @@ ChangeLogReading ReadChangeLog(const std::filesystem::path& path, const ChangeLo
 // Widens a date or a time without zone ("2026-12-01", "2026-12-01T10:00") to the UTC form the
 // entries carry; nothing when the text is no such time.
 std::optional<std::string> NormaliseSince(const std::string& text);
-
-// A path as UTF-8 text, for messages.
-std::string PathUtf8(const std::filesystem::path& path);

@@ -3,6 +3,7 @@
 
 #include "text/private_exception.h"
 #include "text/text_format.h"
+#include "text/utf8_path.h"
 
 #include <fmt/format.h>
 
@@ -47,29 +48,29 @@ std::string ExecutableDirectory()
     if (length == 0 || length >= path.size())
         return {};
     path.resize(length);
-    return std::filesystem::path(path).parent_path().string();
+    return PathUtf8(std::filesystem::path(path).parent_path());
 }
 #else
 std::string ExecutableDirectory()
 {
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : exe.parent_path().string();
+    return error ? std::string() : PathUtf8(exe.parent_path());
 }
 #endif
 
 std::vector<std::string> LanguageDirectoryCandidates(const std::string& programDirectory)
 {
-    const std::filesystem::path beside(programDirectory);
-    return {programDirectory, (beside / ".." / "share" / "z9rcfg").lexically_normal().string()};
+    const std::filesystem::path beside = PathFromUtf8(programDirectory);
+    return {programDirectory, PathUtf8((beside / ".." / "share" / "z9rcfg").lexically_normal())};
 }
 
 std::string LanguageDirectory(const std::string& programDirectory)
 {
     const std::vector<std::string> candidates = LanguageDirectoryCandidates(programDirectory);
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::path(candidates[0]) / "English.lng", error) &&
-        std::filesystem::exists(std::filesystem::path(candidates[1]) / "English.lng", error))
+    if (!std::filesystem::exists(PathFromUtf8(candidates[0]) / "English.lng", error) &&
+        std::filesystem::exists(PathFromUtf8(candidates[1]) / "English.lng", error))
         return candidates[1];
     return programDirectory;
 }
@@ -88,7 +89,7 @@ void CResourceDatabase::Create()
 
 void CResourceDatabase::Load(const std::string& fileName)
 {
-    LoadChecked(fileName, [&] { m_xml.Load((std::filesystem::path(Directory()) / fileName).string()); });
+    LoadChecked(fileName, [&] { m_xml.Load(PathUtf8(PathFromUtf8(Directory()) / fileName)); });
 }
 
 void CResourceDatabase::LoadText(std::string_view xml, const std::string& name)

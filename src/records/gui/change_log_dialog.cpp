@@ -1,6 +1,7 @@
 #include "records/gui/change_log_dialog.h"
 
 #include "device/change_items.h"
+#include "text/utf8_path.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
 #include "views/dialog_units.h"

@@ -6,6 +6,7 @@
 #include "text/private_exception.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
+#include "text/utf8_path.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,14 @@ TEST_F(FileReadTest, RegularFilesUpToTheLimitAreRead)
     EXPECT_EQ(ReadRegularFile((m_dir / "link").string(), 100), std::string(100, 'x'));
 #endif
     EXPECT_EQ(ReadRegularFile((m_dir / "absent").string(), 100), std::nullopt);
+}
+
+// Names are UTF-8 text on every system; Windows' narrow calls would look for another file.
+TEST_F(FileReadTest, AJapaneseNameLeadsToItsFile)
+{
+    const fs::path path = m_dir / fs::path(u8"\u8a66\u9a13.cfg");  // 試験.cfg
+    std::ofstream(path, std::ios::binary) << "[File]";
+    EXPECT_EQ(ReadRegularFile(PathUtf8(path), 100), "[File]");
 }
 
 TEST_F(FileReadTest, WhatIsNoRegularFileIsRefusedWithoutBeingRead)

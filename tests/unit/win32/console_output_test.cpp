@@ -88,12 +88,7 @@ TEST_F(ConsoleOutputTest, TheToolsJapaneseDegreesAndFileNamesReadRight)
     const std::filesystem::path path = m_dir / L"\u8a66\u9a13.cfg";  // 試験.cfg
     ASSERT_EQ(RunTool(L"--lang ja new Z9RXT --output \"" + path.wstring() + L"\""), 0u) << Screen();
     EXPECT_TRUE(std::filesystem::exists(path)) << "the file name did not arrive whole";
-    // Opening a file of that name again goes through the narrow file calls, which do not take it
-    // yet; the screen is checked on a file of a plain name.
-    const std::filesystem::path plain = m_dir / L"oven.cfg";
-    const std::wstring file = L"\"" + plain.wstring() + L"\"";
-    ASSERT_EQ(RunTool(L"--lang ja new Z9RXT --output " + file), 0u) << Screen();
-    ASSERT_EQ(RunTool(L"--lang ja show " + file), 0u) << Screen();
+    ASSERT_EQ(RunTool(L"--lang ja show \"" + path.wstring() + L"\""), 0u) << Screen();
     const std::string screen = Screen();
     for (const char* shown : {"\xE5\x85\xA5\xE5\x8A\x9B\xE7\xA8\xAE\xE9\xA1\x9E", "\xC2\xB0" "C"})
         EXPECT_NE(screen.find(shown), std::string::npos) << shown << " is not on the screen:\n" << screen;
