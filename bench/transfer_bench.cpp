@@ -11,15 +11,13 @@ namespace {
 
 constexpr double kBitsPerByte = 10.0;
 constexpr double kBaudRate = 38400.0;
-// The wait a full download makes before leaving download mode.
-constexpr std::chrono::milliseconds kDownloadPause{1000};
-
-z9sim::SimOptions Options(const std::string& modelCode, bool realTiming, int adapterLatencyMs)
+z9sim::SimOptions Options(const std::string& modelCode, bool realTiming, int adapterLatencyMs, bool eventChar)
 {
     z9sim::SimOptions options;
     options.modelCode = modelCode;
     options.faults.realTiming = realTiming;
     options.adapterLatencyMs = adapterLatencyMs;
+    options.adapterEventChar = eventChar;
     return options;
 }
 
@@ -30,8 +28,28 @@ double CpuMilliseconds(std::clock_t start, int runs)
 
 }  // namespace
 
-CTransferBench::CTransferBench(const std::string& modelCode, bool realTiming, int adapterLatencyMs, bool lowLatency)
-    : m_strModelCode(modelCode), m_link(Options(modelCode, realTiming, adapterLatencyMs))
+TransferFigures MeasureTransfer(const std::function<void()>& transfer, const std::function<void()>& resetBytes,
+                                const std::function<std::uint64_t()>& bytes, std::chrono::milliseconds pauses)
+{
+    resetBytes();
+    const auto start = std::chrono::steady_clock::now();
+    transfer();
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double> pause = pauses;
+    return {.wallSeconds = wall.count(), .boundSeconds = static_cast<double>(bytes()) * kBitsPerByte / kBaudRate + pause.count()};
+}
+
+void CheckCompleteSet(const std::string& modelCode, const CParBase& set, const char* what)
+{
+    CDeviceType registry;
+    const CParBase* pPrototype = registry.PrototypeForModelCode(modelCode);
+    if (pPrototype == nullptr || set.DeviceId() != pPrototype->DeviceId() || set.GetProgress() != 100)
+        throw std::runtime_error(modelCode + ": " + what + " did not transfer the whole set");
+}
+
+CTransferBench::CTransferBench(const std::string& modelCode, bool realTiming, int adapterLatencyMs, bool lowLatency,
+                               bool eventChar)
+    : m_strModelCode(modelCode), m_link(Options(modelCode, realTiming, adapterLatencyMs, eventChar))
 {
     m_cable.SetLowLatencyRequest(lowLatency);
     ConnectOverCable(m_comm, "sim:" + modelCode);
@@ -41,7 +59,7 @@ CTransferBench::CTransferBench(const std::string& modelCode, bool realTiming, in
 TransferFigures CTransferBench::Upload()
 {
     const TransferFigures figures = Measure([this] { m_device.UploadAll(); }, {});
-    CheckComplete("upload");
+    CheckCompleteSet(m_strModelCode, m_device.Parameters(), "upload");
     return figures;
 }
 
@@ -50,7 +68,7 @@ TransferFigures CTransferBench::Download(bool readFirst)
     const std::unique_ptr<CParBase> pSource = m_device.Parameters().Clone();
     m_device.SetReadBeforeDownload(readFirst);
     const TransferFigures figures = Measure([&] { m_device.DownloadAll(*pSource); }, kDownloadPause);
-    CheckComplete("download");
+    CheckCompleteSet(m_strModelCode, m_device.Parameters(), "download");
     return figures;
 }
 
@@ -70,26 +88,12 @@ double CTransferBench::UploadCpuMilliseconds(int uploads)
     const std::clock_t start = std::clock();
     for (int upload = 0; upload < uploads; ++upload)
         m_device.UploadAll();
-    CheckComplete("upload");
+    CheckCompleteSet(m_strModelCode, m_device.Parameters(), "upload");
     return CpuMilliseconds(start, uploads);
 }
 
 TransferFigures CTransferBench::Measure(const std::function<void()>& transfer, std::chrono::milliseconds pauses)
 {
-    m_cable.ResetCounts();
-    const auto start = std::chrono::steady_clock::now();
-    transfer();
-    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    const auto bytes = static_cast<double>(m_cable.BytesSent() + m_cable.BytesReceived());
-    const std::chrono::duration<double> pause = pauses;
-    return {.wallSeconds = wall.count(), .boundSeconds = bytes * kBitsPerByte / kBaudRate + pause.count()};
-}
-
-void CTransferBench::CheckComplete(const char* what) const
-{
-    CDeviceType registry;
-    const CParBase* pPrototype = registry.PrototypeForModelCode(m_strModelCode);
-    const CParBase& set = m_device.Parameters();
-    if (pPrototype == nullptr || set.DeviceId() != pPrototype->DeviceId() || set.GetProgress() != 100)
-        throw std::runtime_error(m_strModelCode + ": " + what + " did not transfer the whole set");
+    return MeasureTransfer(
+        transfer, [this] { m_cable.ResetCounts(); }, [this] { return m_cable.BytesSent() + m_cable.BytesReceived(); }, pauses);
 }

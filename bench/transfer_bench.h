@@ -6,6 +6,7 @@
 #include "sim_cable.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -15,6 +16,14 @@ struct TransferFigures {
     double Ratio() const { return wallSeconds / boundSeconds; }
 };
 
+// Times transfer; bytes tells how many bytes crossed the line since it was reset (by resetBytes).
+TransferFigures MeasureTransfer(const std::function<void()>& transfer, const std::function<void()>& resetBytes,
+                                const std::function<std::uint64_t()>& bytes, std::chrono::milliseconds pauses);
+// The pause a full download makes before it leaves download mode, part of its bound.
+constexpr std::chrono::milliseconds kDownloadPause{1000};
+// Throws unless set is the whole set of the model, read or written.
+void CheckCompleteSet(const std::string& modelCode, const CParBase& set, const char* what);
+
 // One simulated conditioner on a cable with our protocol object and device interface, for
 // timing whole transfers against the wire and for the CPU cost of our side.
 class CTransferBench {
@@ -22,7 +31,9 @@ public:
     // realTiming: the device delivers its bytes at the pace of the line, with no turnaround delay.
     // adapterLatencyMs: a USB adapter with that latency timer sits in the line (0: none);
     // lowLatency: the line asks it for low latency when it opens.
-    CTransferBench(const std::string& modelCode, bool realTiming, int adapterLatencyMs = 0, bool lowLatency = false);
+    // eventChar: the adapter's event character is CR.
+    CTransferBench(const std::string& modelCode, bool realTiming, int adapterLatencyMs = 0, bool lowLatency = false,
+                   bool eventChar = false);
 
     TransferFigures Upload();
     // Downloads the set the last upload read; by default it reads the device first, so the
@@ -35,8 +46,6 @@ public:
 
 private:
     TransferFigures Measure(const std::function<void()>& transfer, std::chrono::milliseconds pauses);
-    // The transfer must have read or written the whole set of the model on the cable.
-    void CheckComplete(const char* what) const;
 
     std::string m_strModelCode;
     z9sim::Link m_link;

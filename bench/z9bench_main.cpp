@@ -1,3 +1,4 @@
+#include "network_bench.h"
 #include "program_texts.h"
 #include "transfer_bench.h"
 
@@ -6,6 +7,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <utility>
 #include <string>
 #include <vector>
@@ -22,19 +24,40 @@ void PrintTransfer(const std::string& model, const char* direction, const Transf
                figures.boundSeconds, figures.Ratio());
 }
 
-// Transfers through a USB adapter holding replies for its latency timer, without and with the
-// line's low-latency request.
+template <typename Bench>
+void PrintBoth(Bench& bench, const std::function<void(const char*, const TransferFigures&)>& print)
+{
+    const TransferFigures upload = bench.Upload();
+    const TransferFigures download = bench.Download();
+    print("upload", upload);
+    print("download", download);
+    std::fflush(stdout);
+}
+
+// Transfers through a USB adapter holding replies for its latency timer: without and with the
+// line's low-latency request, then with the event character (CR) as well.
 void BenchAdapter(const std::string& model, int latencyMs)
 {
-    for (const bool lowLatency : {false, true}) {
-        CTransferBench bench(model, true, latencyMs, lowLatency);
-        const TransferFigures upload = bench.Upload();
-        const TransferFigures download = bench.Download();
-        for (const auto& [direction, figures] : {std::pair{"upload", upload}, std::pair{"download", download}})
-            fmt::print("adapter {} {} latency={} lowlatency={} ratio={:.3f}\n", model, direction, latencyMs,
-                       lowLatency ? 1 : 0, figures.Ratio());
-        std::fflush(stdout);
+    for (const auto& [lowLatency, eventChar] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
+        CTransferBench bench(model, true, latencyMs, lowLatency, eventChar);
+        PrintBoth(bench, [&](const char* direction, const TransferFigures& figures) {
+            fmt::print("adapter {} {} latency={} lowlatency={} eventchar={} ratio={:.3f}\n", model, direction, latencyMs,
+                       lowLatency ? 1 : 0, eventChar ? 1 : 0, figures.Ratio());
+        });
     }
+}
+
+// Transfers through ser2net on the loopback, both forms, with its character delay off and on.
+void BenchNetwork(const std::string& model)
+{
+    for (const bool rfc2217 : {true, false})
+        for (const bool charDelay : {false, true}) {
+            CNetworkBench bench(model, rfc2217, charDelay);
+            PrintBoth(bench, [&](const char* direction, const TransferFigures& figures) {
+                fmt::print("network {} {} via={} chardelay={} ratio={:.3f}\n", model, direction, rfc2217 ? "rfc2217" : "raw",
+                           charDelay ? 1 : 0, figures.Ratio());
+            });
+        }
 }
 
 void BenchModel(const std::string& model, bool realTiming)
@@ -60,12 +83,14 @@ int main(int argc, char** argv)
     std::string model;
     bool noTiming = false;
     int adapterLatencyMs = 16;
+    bool noNetwork = false;
     app.add_option("--model", model, "one model code (default: all five)")->check(CLI::IsMember(kModels));
     app.add_flag("--no-timing", noTiming, "the simulator answers at once instead of at the line's pace");
     app.add_option("--adapter-latency", adapterLatencyMs,
                    "latency timer in ms of the USB adapter of the adapter runs (0: no adapter runs)")
         ->check(CLI::Range(0, 255))
         ->capture_default_str();
+    app.add_flag("--no-network", noNetwork, "leave out the runs through ser2net on the loopback");
     CLI11_PARSE(app, argc, argv);
 
     try {
@@ -74,6 +99,8 @@ int main(int argc, char** argv)
             BenchModel(each, !noTiming);
             if (adapterLatencyMs > 0)
                 BenchAdapter(each, adapterLatencyMs);
+            if (!noNetwork)
+                BenchNetwork(each);
         }
     } catch (...) {
         fmt::print(stderr, "z9bench: {}\n", DescribeError(std::current_exception()));

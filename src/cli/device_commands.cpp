@@ -12,6 +12,9 @@
 #include "cli/status_flags.h"
 #include "cli/table_printer.h"
 #include "device/com_port_list.h"
+#include "device/network_port_name.h"
+#include "device/network_ports_store.h"
+#include "device/serial_adapters.h"
 #include "device/serial_io.h"
 #include "model/device_info_ids.h"
 #include "model/device_type.h"
@@ -47,6 +50,7 @@ int Ports(CliContext& context, bool probe)
     const std::unique_ptr<IUserSettings> settings = OpenUserSettings();
     const std::string stored = settings->GetProfileString("ComSettings", "COMPortName", "");
     CComPortList list;
+    list.AddNetworkPorts(StoredNetworkPorts(*settings));
     // A stored port the system does not list (a link, a terminal) is still the one a command uses.
     list.KeepPort(stored, settings->GetProfileString("ComSettings", "COMPortDisplayName", stored));
     const int storedIndex = list.Lists(stored) ? list.IndexOf(stored) : -1;
@@ -79,6 +83,14 @@ int Ports(CliContext& context, bool probe)
             row.push_back(answer.strModel);
             if (const std::string note = AdapterLatencyNote(entry.strPathName, answer.latency); !note.empty())
                 notes.push_back(note);
+            if (entry.port.strUsbMaker == "FTDI") {
+                const bool eventCharRule = EventCharRuleInstalled(UdevRuleFolders());
+                port["eventCharRule"] = eventCharRule;
+                if (!eventCharRule)
+                    notes.push_back(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_ADAPTER_EVENT_CHAR"), {entry.strPathName}));
+            }
+            if (const auto network = ParseNetworkPortName(entry.strPathName); network && network->protocol == NetworkProtocol::Raw)
+                notes.push_back(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_NET_RAW_SETTINGS"), {entry.strPathName}));
         }
         table.AddRow(row);
         ports.push_back(port);

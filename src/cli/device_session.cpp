@@ -6,6 +6,7 @@
 #include "text/iso_time.h"
 #include "device/com_port_list.h"
 #include "device/default_port.h"
+#include "device/network_ports_store.h"
 #include "device/serial_line_factory.h"
 #include "device/serial_settings.h"
 #include "settings/user_settings_store.h"
@@ -39,6 +40,7 @@ void StorePort(const std::string& port)
     const std::unique_ptr<IUserSettings> store = OpenUserSettings();
     store->WriteProfileString("ComSettings", "COMPortName", port);
     store->WriteProfileString("ComSettings", "COMPortDisplayName", listed.empty() ? port : listed);
+    AddStoredNetworkPort(*store, port);
 }
 
 CSerialSettings SettingsForPort(const std::string& port)

@@ -90,7 +90,13 @@ void CGuardedLine::Close()
 
 bool CGuardedLine::ApplyLineSettings(const SerialLineSettings& settings)
 {
-    return m_pLine->ApplyLineSettings(settings);
+    const bool applied = m_pLine->ApplyLineSettings(settings);
+    // Said once: every reconnection would only repeat it.
+    if (const std::string note = m_pLine->SettingsNote(); m_pTrace != nullptr && !note.empty() && !m_bSettingsNoteTraced) {
+        m_bSettingsNoteTraced = true;
+        *m_pTrace << "# " << note << '\n' << std::flush;
+    }
+    return applied;
 }
 
 void CGuardedLine::Write(std::string_view bytes)

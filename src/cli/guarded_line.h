@@ -28,6 +28,7 @@ public:
     void Write(std::string_view bytes) override;
     std::optional<char> ReadByte(std::chrono::milliseconds timeout) override;
     AdapterLatency Latency() const override;
+    std::string SettingsNote() const override { return m_pLine->SettingsNote(); }
 
 private:
     // The adapter's latency timer, and the advice when it is slow, once per line.
@@ -41,4 +42,5 @@ private:
     std::ostream* m_pTrace;  // not owned; may be null
     std::string m_strReply;  // bytes of the reply being received, for the trace
     bool m_bLatencyTraced = false;
+    bool m_bSettingsNoteTraced = false;
 };

@@ -1,5 +1,7 @@
 #include "device/com_port_list.h"
 
+#include "device/sim_serial_line.h"
+
 #include <sim/sim_link.h>
 
 #include <algorithm>
@@ -115,6 +117,18 @@ void CComPortList::KeepPort(const std::string& pathName, const std::string& disp
         return;
     CComPortEntry kept{pathName, displayName.empty() ? pathName : displayName, {}, true};
     m_entries.insert(m_entries.begin(), std::move(kept));
+}
+
+void CComPortList::AddNetworkPorts(const std::vector<std::string>& ports)
+{
+    const auto firstSimulator = std::find_if(m_entries.begin(), m_entries.end(), [](const CComPortEntry& entry) {
+        return !SimulatedModelCode(entry.strPathName).empty();
+    });
+    std::vector<CComPortEntry> added;
+    for (const std::string& port : ports)
+        if (!Lists(port))
+            added.push_back({port, port, {}, false});
+    m_entries.insert(firstSimulator, added.begin(), added.end());
 }
 
 std::string ComPortPathName(int number)

@@ -24,8 +24,8 @@ struct CComPortEntry {
     bool bUndiscovered = false;  // a kept port (KeepPort) that no system source lists now
 };
 
-// The ports a user can pick: the system's serial ports in name order, then the
-// built-in simulated conditioners ("sim:<model code>").
+// The ports a user can pick: the system's serial ports in name order, the network ports added
+// (AddNetworkPorts), then the built-in simulated conditioners ("sim:<model code>").
 class CComPortList {
 public:
     // Enumerates the system's ports now; a failing enumeration lists the simulators only.
@@ -46,6 +46,8 @@ public:
     // Puts a port the lists do not show (a link, a terminal, an adapter unplugged now) first,
     // so that choosing nothing else never replaces a stored port that works.
     void KeepPort(const std::string& pathName, const std::string& displayName);
+    // The network ports the user added, after the system's ports and before the simulators.
+    void AddNetworkPorts(const std::vector<std::string>& ports);
 
 private:
     std::optional<int> Find(const std::string& pathName) const;

@@ -121,3 +121,26 @@ std::optional<int> ReadLatencyTimer(const fs::path& sysfs, const std::string& de
         return std::nullopt;
     return milliseconds;
 }
+
+bool EventCharRuleInstalled(const std::vector<std::filesystem::path>& folders)
+{
+    for (const fs::path& folder : folders) {
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+            if (entry.path().extension() != ".rules")
+                continue;
+            std::ifstream rules(entry.path());
+            for (std::string line; std::getline(rules, line);)
+                if (!line.starts_with('#') && line.find("ATTR{event_char}=") != std::string::npos)
+                    return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::filesystem::path> UdevRuleFolders()
+{
+    if (const char* folder = std::getenv("Z9_UDEV_RULES"); folder != nullptr && *folder != '\0')
+        return {folder};
+    return {"/etc/udev/rules.d", "/run/udev/rules.d", "/lib/udev/rules.d", "/usr/lib/udev/rules.d"};
+}

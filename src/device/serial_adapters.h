@@ -39,6 +39,12 @@ std::string StableNameOf(const std::filesystem::path& folder, const std::string&
 // serial device nodes. Reads two folder listings only; never opens a port.
 std::string AdapterListStamp(const CSerialAdapterFolders& folders);
 
+// Whether a udev rule in one of folders (each *.rules file) sets an adapter's event character
+// (ATTR{event_char}=…). The attribute itself is write-only, so the rule is all that can be seen.
+bool EventCharRuleInstalled(const std::vector<std::filesystem::path>& folders);
+// Where udev reads its rules: /etc, /run and /lib, or the one folder Z9_UDEV_RULES names (tests).
+std::vector<std::filesystem::path> UdevRuleFolders();
+
 // The latency timer of the adapter behind a device node (FTDI: class/tty/<name>/device/latency_timer
 // under sysfs), in milliseconds; nothing where the adapter has none.
 std::optional<int> ReadLatencyTimer(const std::filesystem::path& sysfs, const std::string& devicePath);

@@ -1,5 +1,6 @@
 #include "device/serial_io.h"
 
+#include "device/network_error.h"
 #include "device/serial_adapters.h"
 
 #ifndef _WIN32
@@ -59,6 +60,7 @@ bool CSerialIO::IsOpen() const { return m_pLine && m_pLine->IsOpen(); }
 
 void CSerialIO::Open()
 {
+    m_strSessionEnd.clear();
     m_bInterrupt = false;
     m_bAbandoned = false;
     // A plain node of a USB adapter is opened by its stable link, so Reopen finds the adapter
@@ -84,6 +86,10 @@ void CSerialIO::ApplyLineSettings(int baudRate, int dataBits, int parity, int st
 void CSerialIO::Reopen()
 {
     Close();
+    // The server gave the port to another client or refused it: taking it back by itself would
+    // start a tug of war between the two programs. Only the user's own Connect tries again.
+    if (!m_strSessionEnd.empty())
+        throw CPrivateException(m_strSessionEnd);
     OpenPort(m_strPortPath);
     ApplyStoredSettings();
 }
@@ -136,10 +142,19 @@ std::optional<char> CSerialIO::ReadChar(std::chrono::milliseconds timeout)
             if (const std::optional<char> byte = m_pLine->ReadByte(kInterruptSlice))
                 return byte;
         }
-    } catch (const std::system_error&) {
-        throw CPrivateException(FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_COM_LINE_LOST"),
-                                              {m_settings.m_strDisplayName.empty() ? m_strPortPath : m_settings.m_strDisplayName}));
+    } catch (const std::system_error& error) {
+        ThrowLineFailure(error.code());
     }
+}
+
+void CSerialIO::ThrowLineFailure(const std::error_code& error)
+{
+    const std::string port = m_settings.m_strDisplayName.empty() ? m_strPortPath : m_settings.m_strDisplayName;
+    std::string message = NetworkErrorMessage(error, port);
+    if (EndsSession(error))
+        m_strSessionEnd = message;
+    throw CPrivateException(message.empty() ? FormatInserts(g_pResourceDatabase->GetMessageText("IDS_MSG_COM_LINE_LOST"), {port})
+                                            : message);
 }
 
 std::string CSerialIO::ReadLine()
@@ -209,6 +224,11 @@ void CSerialIO::OpenPort(const std::string& messageName)
                                           : std::make_error_code(std::errc::no_such_device);
     if (!error)
         return;
+    if (const std::string message = NetworkErrorMessage(error, m_strPortPath); !message.empty()) {
+        if (EndsSession(error))
+            m_strSessionEnd = message;
+        throw CPrivateException(message);
+    }
 #ifndef _WIN32
     if (IsPermissionError(error))
         throw CPrivateException(ComPermissionMessage(m_strPortPath, GroupGrantingAccess(m_strPortPath)));
@@ -219,7 +239,13 @@ void CSerialIO::OpenPort(const std::string& messageName)
 
 void CSerialIO::ApplyStoredSettings()
 {
-    if (!IsOpen() || !m_pLine->ApplyLineSettings(m_lineSettings))
+    bool applied = false;
+    try {
+        applied = IsOpen() && m_pLine->ApplyLineSettings(m_lineSettings);
+    } catch (const std::system_error& error) {
+        ThrowLineFailure(error.code());
+    }
+    if (!applied)
         ThrowMessage("IDS_MSG_CANNOT_COM_SETTING");
     SetReadTimeout();
 }

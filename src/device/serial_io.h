@@ -34,7 +34,8 @@ public:
     void Open();
     void OpenAndConfigure();
     void ApplyLineSettings(int baudRate, int dataBits, int parity, int stopBits);
-    // Opens the last port again with the last line settings.
+    // Opens the last port again with the last line settings; refuses (with the server's reason)
+    // after a server ended the session on purpose, until the next Open.
     void Reopen();
     void Close();
 
@@ -77,6 +78,9 @@ private:
     void DiscardLateReply();
     void ApplyStoredSettings();
     void ThrowIfInterrupted();
+    // The message for a line that failed: the network's reason, or the lost line; remembers a
+    // server's end of the session for Reopen.
+    [[noreturn]] void ThrowLineFailure(const std::error_code& error);
 
     SerialLineFactory m_lineFactory;
     std::unique_ptr<ISerialLine> m_pLine;
@@ -89,6 +93,7 @@ private:
     std::atomic<bool> m_bAbandoned{false};
     bool m_bReplyOwed = false;  // a reply was given up on while the device may still send it
     std::string m_strNotedPort;  // the port whose latency note was given
+    std::string m_strSessionEnd;  // why the server ended the session, until the next Open
 };
 
 // The message for a port the user may not open: join group (GroupGrantingAccess), or, when

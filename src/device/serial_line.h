@@ -35,7 +35,8 @@ public:
     virtual std::error_code Open(const std::string& portName) = 0;
     virtual bool IsOpen() const = 0;
     virtual void Close() = 0;
-    // Applies the settings with DTR and RTS inactive and no flow control.
+    // Applies the settings with DTR and RTS inactive and no flow control. A line that can fail
+    // on the way (a network line) throws std::system_error as ReadByte does.
     virtual bool ApplyLineSettings(const SerialLineSettings& settings) = 0;
     virtual void Write(std::string_view bytes) = 0;
     // The next received byte, or nothing when none arrives within timeout. Throws
@@ -43,6 +44,8 @@ public:
     virtual std::optional<char> ReadByte(std::chrono::milliseconds timeout) = 0;
     // As found when the line was opened; a line without an adapter has neither.
     virtual AdapterLatency Latency() const { return {}; }
+    // What the last ApplyLineSettings could not set but tolerated, for the trace; "" for nothing.
+    virtual std::string SettingsNote() const { return {}; }
 };
 
 using SerialLineFactory = std::function<std::unique_ptr<ISerialLine>(const std::string& portName)>;

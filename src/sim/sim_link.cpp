@@ -1,14 +1,18 @@
 #include "sim/sim_link.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
 
+#include "sim/adapter_model.h"
 #include "sim/device.h"
 #include "sim/exchange_log.h"
 #include "sim/model_def.h"
@@ -64,7 +68,7 @@ class Link::Impl {
 public:
     explicit Impl(SimOptions options)
         : m_device(ModelFor(options.modelCode), options.modelCode), m_log(options.log),
-          m_adapterTick(options.adapterLatencyMs)
+          m_adapterTick(options.adapterLatencyMs), m_bEventChar(options.adapterEventChar && options.adapterLatencyMs > 0)
     {
         ApplyFaults(options.faults);
     }
@@ -130,6 +134,7 @@ public:
     ExchangeLog m_log;
     std::size_t m_nCommands = 0;
     std::chrono::milliseconds m_adapterTick;
+    const bool m_bEventChar;
     ExchangeHook m_hook;
 
 private:
@@ -172,22 +177,17 @@ private:
                 due = std::max(due, m_out.back().second);
         }
         due += std::chrono::milliseconds(m_faults.replyDelayMs);
-        for (char c : bytes) {
+        std::vector<Clock::time_point> arrivals;
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
             if (m_faults.realTiming)
                 due += kByteTime;
             due += std::chrono::milliseconds(m_faults.byteGapMs);
-            m_out.emplace_back(c, AdapterTick(due));
+            arrivals.push_back(due);
         }
-    }
-
-    // The adapter passes a byte on at the first tick of its timer at or after the byte's arrival.
-    Clock::time_point AdapterTick(Clock::time_point arrival) const
-    {
-        const auto tick = std::chrono::duration_cast<Clock::duration>(m_adapterTick).count();
-        if (tick <= 0)
-            return arrival;
-        const auto since = (arrival - m_epoch).count();
-        return m_epoch + Clock::duration((since + tick - 1) / tick * tick);
+        const std::vector<Clock::time_point> delivered =
+            AdapterDelivery(bytes, arrivals, {.epoch = m_epoch, .tick = m_adapterTick, .bEventChar = m_bEventChar});
+        for (std::size_t k = 0; k < bytes.size(); ++k)
+            m_out.emplace_back(bytes[k], delivered[k]);
     }
 
     const Clock::time_point m_epoch = Clock::now();  // the adapter timer's first tick

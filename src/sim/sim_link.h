@@ -30,6 +30,8 @@ struct SimOptions {
     // A USB adapter between host and device: replies reach the host at the next tick of its
     // latency timer of this many milliseconds; 0 for a direct line.
     int adapterLatencyMs = 0;
+    // The adapter's event character is CR (an FTDI chip with event_char 0x10d); see AdapterModel.
+    bool adapterEventChar = false;
 };
 
 // One command line and what the device did with it.

@@ -73,6 +73,8 @@ void AddSimulatorOptions(CLI::App& app, SimulatorArguments& args)
     app.add_option("--adapter-latency", args.options.adapterLatencyMs,
                    "deliver replies at the ticks of a USB adapter's latency timer of this many ms")
         ->check(CLI::Range(0, 255));
+    app.add_flag("--adapter-event-char", args.options.adapterEventChar,
+                 "the adapter's event character is CR: it passes a reply on when its CR arrives");
     app.add_option("--corrupt-item", faults.corruptItem, "report another value than the stored one for this item");
     app.add_flag("--write-lock", faults.writeLock, "set the write-lock status bit and refuse writes");
 }

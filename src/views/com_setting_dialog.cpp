@@ -1,12 +1,14 @@
 #include "views/com_setting_dialog.h"
 
 #include "device/default_port.h"
+#include "device/network_ports_store.h"
 #include "platform/user_settings.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
 #include "views/ctrl_id.h"
 #include "views/dialog_units.h"
 #include "views/gui_texts.h"
+#include "views/network_port_dialog.h"
 #include "views/qt_text.h"
 
 #include <QComboBox>
@@ -15,10 +17,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
-enum { IDC_PORT_LABEL = 1087, IDC_PORT_COMBO = 1057 };
+enum { IDC_PORT_LABEL = 1087, IDC_PORT_COMBO = 1057, IDC_ADD_NETWORK_PORT = 1095 };
 }
 
 CComSettingDialog::CComSettingDialog(IUserSettings& store, QWidget* parent)
@@ -28,6 +31,8 @@ CComSettingDialog::CComSettingDialog(IUserSettings& store, QWidget* parent)
     auto* label = new QLabel(QStringLiteral("COM Port"), this);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* addNetworkPort = new QPushButton(QStringLiteral("Add network port..."), this);
+    SetCtrlId(addNetworkPort, IDC_ADD_NETWORK_PORT);
     SetCtrlId(label, IDC_PORT_LABEL);
     SetCtrlId(m_pPortCombo, IDC_PORT_COMBO);
     SetCtrlId(ok, 1);
@@ -43,7 +48,9 @@ CComSettingDialog::CComSettingDialog(IUserSettings& store, QWidget* parent)
     layout->addWidget(m_pPortCombo, 0, 1);
     layout->addWidget(ok, 0, 2);
     layout->addWidget(cancel, 1, 2);
+    layout->addWidget(addNetworkPort, 1, 1, Qt::AlignLeft);
     layout->setColumnStretch(1, 1);
+    connect(addNetworkPort, &QPushButton::clicked, this, &CComSettingDialog::AddNetworkPort);
     connect(ok, &QPushButton::clicked, this, &CComSettingDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &CComSettingDialog::reject);
 
@@ -68,7 +75,11 @@ CComSettingDialog::~CComSettingDialog() = default;
 void CComSettingDialog::ShowPorts(std::vector<CSystemPort> ports)
 {
     const std::string selected = m_pPortCombo->currentData().toString().toStdString();
+    m_systemPorts = ports;
     m_ports = CComPortList(std::move(ports));
+    std::vector<std::string> network = StoredNetworkPorts(m_store);
+    network.insert(network.end(), m_addedPorts.begin(), m_addedPorts.end());
+    m_ports.AddNetworkPorts(network);
     m_ports.KeepPort(m_settings.m_strPortName, m_strStoredDisplayName);
     const QSignalBlocker quiet(m_pPortCombo);
     m_pPortCombo->clear();
@@ -98,8 +109,23 @@ void CComSettingDialog::WatchAdapters()
     m_enumerating = std::async(std::launch::async, EnumerateSystemPorts);
 }
 
+void CComSettingDialog::AddNetworkPort()
+{
+    CNetworkPortDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted || dialog.Port().empty())
+        return;
+    const std::string port = dialog.Port();
+    if (std::find(m_addedPorts.begin(), m_addedPorts.end(), port) == m_addedPorts.end())
+        m_addedPorts.push_back(port);
+    ShowPorts(m_systemPorts);
+    m_pPortCombo->setCurrentIndex(m_pPortCombo->findData(ToQString(port)));
+}
+
 void CComSettingDialog::accept()
 {
+    // Kept like any port: offered again next time, whichever port is chosen now.
+    for (const std::string& port : m_addedPorts)
+        AddStoredNetworkPort(m_store, port);
     const int k = m_pPortCombo->currentIndex();
     m_settings.m_strPortName = m_ports.GetPathName(k);
     m_settings.m_strDisplayName = m_ports.GetDisplayName(k);

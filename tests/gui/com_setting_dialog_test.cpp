@@ -10,10 +10,17 @@
 #endif
 #include "text/resource_database.h"
 #include "text/text_format.h"
+#include "device/network_port_name.h"
+#include "device/network_ports_store.h"
 #include "views/com_setting_dialog.h"
+#include "views/network_port_dialog.h"
 #include "views/ctrl_id.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -122,6 +129,48 @@ private slots:
         QCOMPARE(store.GetProfileString("ComSettings", "COMPortName", ""), std::string("sim:Z9RXR"));
         QCOMPARE(store.GetProfileString("ComSettings", "COMPortDisplayName", ""),
                  combo->currentText().toStdString());
+    }
+
+    // "Add network port..." asks for host, TCP port and protocol; the port is listed and chosen,
+    // OK stores it as the port and among the network ports, and the next opening lists it.
+    void anAddedNetworkPortIsChosenStoredAndListedAgain()
+    {
+        for (GuiTest::Lang language : GuiTest::Languages()) {
+            GuiTest::UseLanguage(language);
+            CMemoryUserSettings store;
+            store.WriteProfileString("ComSettings", "COMPortName", "sim:Z9RXV");
+            const QString port = QStringLiteral("socket://cabinet-7:4001");
+            {
+                CComSettingDialog dialog(store);
+                QTimer fill;
+                connect(&fill, &QTimer::timeout, this, [&] {
+                    auto* added = qobject_cast<CNetworkPortDialog*>(QApplication::activeModalWidget());
+                    if (added == nullptr)
+                        return;
+                    fill.stop();
+                    auto* ok = FindCtrl<QPushButton>(added, 1);
+                    QVERIFY(!ok->isEnabled());  // no host yet
+                    QTest::keyClicks(FindCtrl<QLineEdit>(added, CNetworkPortDialog::IDC_HOST), QStringLiteral("cabinet-7"));
+                    FindCtrl<QSpinBox>(added, CNetworkPortDialog::IDC_TCP_PORT)->setValue(4001);
+                    auto* protocol = FindCtrl<QComboBox>(added, CNetworkPortDialog::IDC_PROTOCOL);
+                    protocol->setCurrentIndex(protocol->findData(int(NetworkProtocol::Raw)));
+                    GuiTest::SaveShot(added, "add-network-port");
+                    QTest::mouseClick(ok, Qt::LeftButton);
+                });
+                fill.start(10);
+                QTest::mouseClick(FindCtrl<QPushButton>(&dialog, 1095), Qt::LeftButton);
+                auto* combo = FindCtrl<QComboBox>(&dialog, 1057);
+                QCOMPARE(combo->currentData().toString(), port);
+                QTest::mouseClick(FindCtrl<QPushButton>(&dialog, 1), Qt::LeftButton);
+            }
+            QCOMPARE(store.GetProfileString("ComSettings", "COMPortName", ""), port.toStdString());
+            QCOMPARE(StoredNetworkPorts(store), std::vector<std::string>{port.toStdString()});
+            store.WriteProfileString("ComSettings", "COMPortName", "sim:Z9RXV");
+            CComSettingDialog again(store);
+            auto* combo = FindCtrl<QComboBox>(&again, 1057);
+            QVERIFY(combo->findData(port) >= 0);
+            QCOMPARE(combo->currentData().toString(), QStringLiteral("sim:Z9RXV"));
+        }
     }
 
     void captionsInBothLanguages()

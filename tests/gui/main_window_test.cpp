@@ -15,6 +15,7 @@
 #include "sim/sim_link.h"
 #ifndef _WIN32
 #include "sim/pty_server.h"
+#include "ser2net_process.h"
 #endif
 #include "device/device_items.h"
 #include "model/device_type.h"
@@ -43,6 +44,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -185,6 +187,24 @@ class MainWindowTest : public QObject {
 private slots:
     void init() { GuiTest::UseLanguage(GuiTest::Lang::English); }
     void cleanup() { SetFilePromptHook({}); }
+
+#ifndef _WIN32
+    // A port behind a serial device server (ser2net on the loopback serving the simulator's
+    // terminal), stored as Settings... stores it, connects like any other, in both forms.
+    void connectsThroughASerialDeviceServer()
+    {
+        z9sim::Link device{z9sim::SimOptions{}};
+        z9sim::PtyServer terminal{device};
+        QTemporaryDir dir;
+        CSer2netProcess server(terminal.SlavePath(), dir.path().toStdString());
+        QVERIFY(server.Listening());
+        for (const std::string& port : {server.Rfc2217Url(), server.RawUrl()}) {
+            CWindowRun run(port);
+            QVERIFY2(run.ConnectAndWaitOnline(), port.c_str());
+            QVERIFY(run.ShownMessages().empty());
+        }
+    }
+#endif
 
     void offlineRules()
     {

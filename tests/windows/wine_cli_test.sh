@@ -3,6 +3,7 @@
 # table export and import), an upload and compare through a built-in simulated port, and, when
 # the Linux simulator program is given, the Win32 serial line itself: Wine's COM5 leads to the
 # simulator's pseudo-terminal.
+# With ser2net installed, the same device is also reached through it (rfc2217:// and socket://).
 # Arguments: wine64, z9rcfg-cli.exe, [z9rsim built for Linux]
 set -euo pipefail
 wine=$1 cli=$2 simulator=${3:-}
@@ -45,6 +46,15 @@ if [ -n "$simulator" ]; then
     expect "Z9RXR" "the model on COM5"
     run --lang en upload --port COM5 --output serial.cfg || fail "upload on COM5 exited with $?"
     run --lang en compare --port COM5 serial.cfg || fail "compare on COM5 exited with $?"
+    if command -v ser2net >/dev/null; then
+        # The same device behind Linux's ser2net on the loopback, reached through Winsock.
+        start_ser2net "$work/pty"
+        for port in "rfc2217://127.0.0.1:$ser2net_rfc2217" "socket://127.0.0.1:$ser2net_raw"; do
+            run --lang en upload --port "$port" --output net.cfg || fail "upload through $port exited with $?"
+            cmp -s net.cfg serial.cfg || fail "upload through $port differs from the one on COM5"
+        done
+        end_ser2net
+    fi
     end_simulator
     run --lang en identify --port COM5 && fail "identify on COM5 succeeded without a simulator"
 fi
