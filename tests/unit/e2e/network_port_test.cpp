@@ -176,7 +176,11 @@ TEST_F(NetworkPortTest, AServerStoppedMidDownloadFailsTheDownload)
     const ProgramRun run = download.Wait(60s);
     EXPECT_TRUE(run.bEndedInTime);
     EXPECT_NE(run.status, 0) << run.out;
-    EXPECT_NE(run.err.find(Text(NetworkError::ClosedByServer, server->Rfc2217Url())), std::string::npos) << run.err;
+    // The server's end reaches the tool as an orderly close, or, when a command was already on its
+    // way, as a reset: a lost line, whose reconnection the stopped server refuses.
+    const bool closed = run.err.find(Text(NetworkError::ClosedByServer, server->Rfc2217Url())) != std::string::npos;
+    const bool refused = run.err.find(Text(NetworkError::ConnectionRefused, server->Rfc2217Url())) != std::string::npos;
+    EXPECT_TRUE(closed || refused) << run.err;
 }
 
 }  // namespace
