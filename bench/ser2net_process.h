@@ -1,6 +1,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -100,8 +101,15 @@ public:
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
-        if (::posix_spawnp(&m_child, "ser2net", nullptr, nullptr, argv.data(), environ) != 0)
+        // Its own notes (such as a missing mDNS daemon) go to a file beside its configuration.
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        const std::string output = (dir / "ser2net.out").string();
+        ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        if (::posix_spawnp(&m_child, "ser2net", &actions, nullptr, argv.data(), environ) != 0)
             m_child = -1;
+        ::posix_spawn_file_actions_destroy(&actions);
         m_bListening = m_child > 0 && WaitUntilListening();
     }
     ~CSer2netProcess() { Stop(); }
