@@ -1,3 +1,4 @@
+#include "fleet_bench.h"
 #include "network_bench.h"
 #include "program_texts.h"
 #include "transfer_bench.h"
@@ -17,6 +18,7 @@ namespace {
 const std::vector<std::string> kModels = {"Z9RXV", "Z9RXT", "Z9RXR", "Z9RXM", "Z9RXS"};
 constexpr int kCpuPolls = 200;
 constexpr int kCpuUploads = 10;
+constexpr int kFleetDevices = 8;
 
 void PrintTransfer(const std::string& model, const char* direction, const TransferFigures& figures)
 {
@@ -75,6 +77,15 @@ void BenchModel(const std::string& model, bool realTiming)
     std::fflush(stdout);
 }
 
+void BenchFleet()
+{
+    const FleetFigures figures = BenchFleetDownload(kFleetDevices);
+    fmt::print("fleet download devices={} wall={:.3f} single={:.3f} ratio={:.3f}\n", figures.devices,
+               figures.wallSeconds, figures.singleSeconds, figures.Ratio());
+    fmt::print("cpu fleet download per device {:.3f}\n", figures.cpuMsPerDevice);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -82,10 +93,12 @@ int main(int argc, char** argv)
     CLI::App app{"Times full transfers against the simulated conditioner at 38400 baud"};
     std::string model;
     bool noTiming = false;
+    bool fleetOnly = false;
     int adapterLatencyMs = 16;
     bool noNetwork = false;
     app.add_option("--model", model, "one model code (default: all five)")->check(CLI::IsMember(kModels));
     app.add_flag("--no-timing", noTiming, "the simulator answers at once instead of at the line's pace");
+    app.add_flag("--fleet", fleetOnly, "only the fleet download of 8 devices at once");
     app.add_option("--adapter-latency", adapterLatencyMs,
                    "latency timer in ms of the USB adapter of the adapter runs (0: no adapter runs)")
         ->check(CLI::Range(0, 255))
@@ -95,6 +108,10 @@ int main(int argc, char** argv)
 
     try {
         LoadEnglishTexts();
+        if (fleetOnly) {
+            BenchFleet();
+            return 0;
+        }
         for (const std::string& each : model.empty() ? kModels : std::vector<std::string>{model}) {
             BenchModel(each, !noTiming);
             if (adapterLatencyMs > 0)
@@ -102,6 +119,8 @@ int main(int argc, char** argv)
             if (!noNetwork)
                 BenchNetwork(each);
         }
+        if (model.empty())
+            BenchFleet();
     } catch (...) {
         fmt::print(stderr, "z9bench: {}\n", DescribeError(std::current_exception()));
         return 1;

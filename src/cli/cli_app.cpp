@@ -67,6 +67,7 @@ std::unique_ptr<CLI::App> MakeCliApp(CliContext& context, CliAction& action)
     AddEditCommands(*app, action);
     AddDeviceCommands(*app, action);
     AddRecordCommands(*app, action);
+    AddFleetCommands(*app, action);
     LocaliseHelp(*app);
     return app;
 }

@@ -19,3 +19,5 @@ void AddEditCommands(CLI::App& app, CliAction& chosen);
 void AddDeviceCommands(CLI::App& app, CliAction& chosen);
 // log and report: the change log and the configuration report.
 void AddRecordCommands(CLI::App& app, CliAction& chosen);
+// inventory and fleet: many devices at once.
+void AddFleetCommands(CLI::App& app, CliAction& chosen);

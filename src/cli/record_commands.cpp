@@ -5,21 +5,16 @@
 #include "cli/file_arguments.h"
 #include "cli/json_text.h"
 #include "cli/output_check.h"
+#include "cli/report_file.h"
 #include "cli/table_printer.h"
 #include "device/change_items.h"
 #include "model/par_base.h"
 #include "platform/atomic_file.h"
 #include "records/change_log.h"
 #include "records/report_contents.h"
-#include "records/report_html.h"
-#include "text/ascii_case.h"
 #include "text/csv_field.h"
 #include "text/resource_database.h"
 #include "text/text_format.h"
-
-#ifdef Z9_PDF_REPORTS
-#include "records/print/pdf_document.h"
-#endif
 
 #include <CLI/CLI.hpp>
 
@@ -111,32 +106,11 @@ int PrintLog(CliContext& context, const LogArguments& args)
     return CLI_EXIT_OK;
 }
 
-bool EndsWith(const std::string& path, const char* extension)
-{
-    return LowerAscii(path).ends_with(extension);
-}
-
-void WriteReportFile(const ReportContents& report, const std::string& path)
-{
-    if (EndsWith(path, ".html") || EndsWith(path, ".htm")) {
-        WriteFileAtomically(path, ReportHtml(report));
-        return;
-    }
-#ifdef Z9_PDF_REPORTS
-    const CPdfRendering rendering;
-    WriteFileAtomically(path, ReportPdf(report));
-#else
-    Refuse("IDS_CLI_REPORT_NO_PDF");
-#endif
-}
-
 int WriteReport(CliContext& context, const ReportArguments& args)
 {
     if (args.strFile.empty() == args.strPort.empty())
         Refuse("IDS_CLI_REPORT_SOURCE");
-    if (!EndsWith(args.strOutput, ".pdf") && !EndsWith(args.strOutput, ".html") && !EndsWith(args.strOutput, ".htm"))
-        Refuse("IDS_CLI_REPORT_FORMAT", {args.strOutput});
-    CheckOutputFile(args.strOutput);
+    CheckReportPath(args.strOutput);
     ReportSource source;
     source.time = DocumentTime();
     if (!args.strFile.empty()) {

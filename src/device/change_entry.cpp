@@ -75,10 +75,13 @@ json ToJson(const ChangeEntry& entry)
             object["written"] = true;
         items.push_back(std::move(object));
     }
-    return {{"time", entry.time},           {"user", entry.user},   {"host", entry.host},
-            {"port", entry.port},           {"model", entry.model}, {"device", entry.device},
-            {"kind", KindWord(entry.kind)}, {"result", ResultWord(entry.result)},
-            {"message", entry.message},     {"items", items}};
+    json object{{"time", entry.time},           {"user", entry.user},   {"host", entry.host},
+                {"port", entry.port},           {"model", entry.model}, {"device", entry.device},
+                {"kind", KindWord(entry.kind)}, {"result", ResultWord(entry.result)},
+                {"message", entry.message},     {"items", items}};
+    if (!entry.tag.empty())
+        object["tag"] = entry.tag;
+    return object;
 }
 
 std::string ToJsonLine(const ChangeEntry& entry)
@@ -99,6 +102,7 @@ std::optional<ChangeEntry> FromJsonLine(const std::string& line)
         entry.model = object.at("model").get<std::string>();
         entry.device = object.at("device").get<std::string>();
         entry.message = object.at("message").get<std::string>();
+        entry.tag = object.value("tag", std::string());
         const auto kind = ValueOf(kKindWords, object.at("kind").get<std::string>());
         const auto result = ValueOf(kResultWords, object.at("result").get<std::string>());
         if (!kind || !result)

@@ -36,6 +36,7 @@ struct ChangeEntry {
     ChangeResult result = ChangeResult::Done;
     std::string message;  // what the device or the line said when it was not done
     std::vector<ChangeItem> items;
+    std::string tag;  // a fleet plan's label of the write; "" for none (and not stored)
 
     bool operator==(const ChangeEntry&) const = default;
 };
