@@ -195,10 +195,13 @@ private slots:
     {
         z9sim::Link device{z9sim::SimOptions{}};
         z9sim::PtyServer terminal{device};
-        QTemporaryDir dir;
-        CSer2netProcess server(terminal.SlavePath(), dir.path().toStdString());
-        QVERIFY(server.Listening());
-        for (const std::string& port : {server.Rfc2217Url(), server.RawUrl()}) {
+        // A server each: one that has just seen a client go may still hold the device for a moment,
+        // and would rightly answer the next client that it is busy.
+        for (const bool rfc2217 : {true, false}) {
+            QTemporaryDir dir;
+            CSer2netProcess server(terminal.SlavePath(), dir.path().toStdString());
+            QVERIFY(server.Listening());
+            const std::string port = rfc2217 ? server.Rfc2217Url() : server.RawUrl();
             CWindowRun run(port);
             QVERIFY2(run.ConnectAndWaitOnline(), port.c_str());
             QVERIFY(run.ShownMessages().empty());

@@ -28,9 +28,9 @@ std::string Message(const std::string& lang, const char* key, std::initializer_l
 }
 
 #ifdef _WIN32
-const std::string kCommands = "new, show, set, table, ports, identify, read, upload, download, compare, monitor, log, report";
+const std::string kCommands = "new, show, set, table, ports, identify, read, upload, download, compare, monitor, log, report, inventory, fleet";
 #else
-const std::string kCommands = "new, show, set, table, simulate, ports, identify, read, upload, download, compare, monitor, log, report";
+const std::string kCommands = "new, show, set, table, simulate, ports, identify, read, upload, download, compare, monitor, log, report, inventory, fleet";
 #endif
 
 TEST(CliDiscovery, AnUnknownCommandIsNamedWithTheClosestOne)

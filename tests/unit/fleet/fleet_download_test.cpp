@@ -113,9 +113,15 @@ TEST_F(FleetDownloadTest, TwoDevicesOfOneModelSwappedAreCaughtByTheirFingerprint
 
 TEST_F(FleetDownloadTest, ADeviceFallingSilentFailsItsRowWhileTheOthersFinish)
 {
-    z9sim::Faults faults;
-    faults.stopAfter = 120;
-    m_fleet["tc-1"].SetFaults(faults);
+    // Silent from the tenth write on: past the read before writing, in the middle of the writes.
+    int writes = 0;
+    m_fleet.WatchWrites([&](const std::string& port) {
+        if (port == "tc-1" && m_fleet["tc-1"].Mode() == OPERATING_MODE_DOWNLOAD && ++writes == 10) {
+            z9sim::Faults silent;
+            silent.silent = true;
+            m_fleet["tc-1"].SetFaults(silent);
+        }
+    });
     const auto results = RunPlan(Plan("dc-1,Z9RXV,dc.cfg,,\ntc-1,Z9RXT,tc.cfg,,\nrtd-1,Z9RXR,rtd.cfg,,\n"), false, m_options);
     EXPECT_EQ(results[0].outcome, FleetOutcome::Done);
     EXPECT_EQ(results[1].outcome, FleetOutcome::Failed);
