@@ -290,10 +290,14 @@ void CDeviceInterface::DownloadAll(const CParBase& source)
     auto lock = comm.Lock();
     BeginOperation();
     // However the download ends, progress is read from the set in use again and runs whole.
-    const std::unique_ptr<CDeviceInterface, void (*)(CDeviceInterface*)> wholeProgress(this, [](CDeviceInterface* pDevice) {
-        pDevice->m_pTransferSet = pDevice->m_pParameters.get();
-        pDevice->SetProgressPhase(0, 100);
-    });
+    struct CWholeProgressOnExit {
+        CDeviceInterface& device;
+        ~CWholeProgressOnExit()
+        {
+            device.m_pTransferSet = device.m_pParameters.get();
+            device.SetProgressPhase(0, 100);
+        }
+    } const wholeProgress{*this};
     std::vector<ChangeItem> changes;
     if (m_bReadBeforeDownload) {
         // The record names what really changed, so it needs what the device holds now.

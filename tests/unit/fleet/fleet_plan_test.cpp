@@ -47,22 +47,24 @@ TEST_F(FleetPlanTest, ReadsRowsByTheHeadersColumnsSkippingCommentsAndQuotes)
 
 TEST_F(FleetPlanTest, RefusesABadPlanNamingEachRowAndWhy)
 {
-    std::filesystem::create_symlink(File("dc.cfg"), File("link-to-port"));
     struct Case {
         std::string text;
         std::vector<std::string> said;
     };
-    const std::string link = File("link-to-port");
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"port,file\nsim:Z9RXV,dc.cfg\n", {"no column model"}},
         {"port,model,file\nsim:Z9RXV,Z9RXQ,dc.cfg\n", {"line 2", "Z9RXQ"}},
         {"port,model,file\nsim:Z9RXV,Z9RXV,tc.cfg\n", {"line 2", "tc.cfg is a file of Z9RXT, but the row names Z9RXV"}},
         {"port,model,file\nsim:Z9RXV,Z9RXV,dc.cfg\nsim:z9rxv,Z9RXV,dc.cfg\n", {"line 3", "sim:z9rxv", "line 2"}},
-        {"port,model,file\n" + link + ",Z9RXV,dc.cfg\n" + File("dc.cfg") + ",Z9RXV,dc.cfg\n", {"line 3"}},
         {"port,model,file\nsim:Z9RXV,Z9RXV,missing.cfg\n", {"line 2", "missing.cfg cannot be read"}},
         {"port,model,file,expect\nsim:Z9RXV,Z9RXV,dc.cfg,abc\n", {"line 2", "abc"}},
         {"port,model,file\nsim:Z9RXV,,dc.cfg\nsim:Z9RXT,Z9RXT,\"tc.cfg\n", {"line 2", "line 3", "not closed"}},
     };
+#ifndef _WIN32  // Windows grants links to administrators only
+    // The same port twice, once through a link.
+    std::filesystem::create_symlink(File("dc.cfg"), File("link-to-port"));
+    cases.push_back({"port,model,file\n" + File("link-to-port") + ",Z9RXV,dc.cfg\n" + File("dc.cfg") + ",Z9RXV,dc.cfg\n", {"line 3"}});
+#endif
     for (const Case& c : cases) {
         try {
             Load(c.text);

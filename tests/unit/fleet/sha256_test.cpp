@@ -1,6 +1,8 @@
 #include "fleet/sha256.h"
 
-#include "program_run.h"
+#ifndef _WIN32
+#include "program_run.h"  // runs the system's sha256sum
+#endif
 
 #include <gtest/gtest.h>
 
