@@ -1,4 +1,5 @@
 #include "app/kivra_app.h"
+#include "app/z9_version.h"
 #include "settings/user_settings_store.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     // Qt took the C library's locale from the environment; numbers in texts and files stay "C".
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Z9RCFG"));
+    QApplication::setApplicationVersion(QStringLiteral(Z9_VERSION));  // named in certificate records
     // The per-user store the CLI shares: the registry on Windows.
     const std::unique_ptr<IUserSettings> settings = OpenUserSettings();
     CKivraApp app(*settings);

@@ -68,6 +68,9 @@ std::unique_ptr<CLI::App> MakeCliApp(CliContext& context, CliAction& action)
     AddDeviceCommands(*app, action);
     AddRecordCommands(*app, action);
     AddFleetCommands(*app, action);
+#ifdef Z9_PDF_REPORTS
+    AddCertificateCommands(*app, action);
+#endif
     LocaliseHelp(*app);
     return app;
 }

@@ -21,3 +21,5 @@ void AddDeviceCommands(CLI::App& app, CliAction& chosen);
 void AddRecordCommands(CLI::App& app, CliAction& chosen);
 // inventory and fleet: many devices at once.
 void AddFleetCommands(CLI::App& app, CliAction& chosen);
+// certificate: renders a loop-check certificate again from its record, or verifies one.
+void AddCertificateCommands(CLI::App& app, CliAction& chosen);

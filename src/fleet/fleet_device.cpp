@@ -1,7 +1,7 @@
 #include "fleet/fleet_device.h"
 
 #include "device/serial_settings.h"
-#include "fleet/sha256.h"
+#include "text/sha256.h"
 #include "model/device_info_ids.h"
 #include "model/device_type.h"
 #include "model/par_base.h"

@@ -19,6 +19,7 @@ struct LoopRange {
 
     double Span() const { return high - low; }
     bool IsUsable() const { return high != low; }
+    bool operator==(const LoopRange&) const = default;
 };
 
 // What the reference meter should read with the output held at percent.
@@ -34,7 +35,8 @@ struct LoopCheckPoint {
     double expected = 0;
     std::optional<double> reading;  // none until the user typed it
     double error = 0;               // percent of span; meaningful once read
-    bool pass = false;
+    bool pass = false;  // within the tolerance
+    bool operator==(const LoopCheckPoint&) const = default;
 };
 
 // One pass through the steps (as found, or as left after an adjustment).

@@ -70,8 +70,10 @@ ReportContents BuildReport(const CParBase& set, const ReportSource& source)
     report.modelCode = ReportedModelCode(set);
     // The model's name starts with its plain code; a "-2" code is named as well.
     const std::string name = CDeviceType::ModelNameForId(set.DeviceId());
-    report.facts.emplace_back(Text("IDS_REPORT_MODEL"), name.starts_with(report.modelCode) ? name : report.modelCode + " — " + name);
-    if (!source.identification.empty())
+    // The device's identification names the model already.
+    if (source.identification.empty())
+        report.facts.emplace_back(Text("IDS_REPORT_MODEL"), name.starts_with(report.modelCode) ? name : report.modelCode + " — " + name);
+    else
         report.facts.emplace_back(Text("IDS_REPORT_DEVICE"), source.identification);
     if (!source.port.empty())
         report.facts.emplace_back(Text("IDS_REPORT_PORT"), source.port);

@@ -19,4 +19,5 @@ using CurveMarkup = std::function<std::string(std::size_t tableIndex, const Repo
 std::string SvgCurve(std::size_t tableIndex, const ReportTable& table);
 
 std::string ReportHtml(const ReportContents& report, const CurveMarkup& curve = SvgCurve);
-std::string CertificateHtml(const LoopCertificate& certificate);
+// The certificate; recordSha256 is the hash of its record (CertificateRecordText) as printed.
+std::string CertificateHtml(const LoopCertificate& certificate, const std::string& recordSha256);

@@ -1,5 +1,8 @@
 #include "collecting_change_sink.h"
 #include "gui_test_support.h"
+#include "platform/user_settings.h"
+#include "records/certificate_log.h"
+#include "records/certificate_record.h"
 #include "records/change_log.h"
 #include "records/gui/change_log_dialog.h"
 #include "records/gui/loop_check_dialog.h"
@@ -8,10 +11,14 @@
 #include "model/device_type.h"
 #include "model/par_base.h"
 #include "sim_device.h"
+#include "text/sha256.h"
 #include "views/device_jobs.h"
 #include "views/file_prompt.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QProcess>
@@ -24,6 +31,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -54,6 +62,9 @@ void SavePdfShot(const QString& pdf, const std::string& name)
         + QLatin1String(GuiTest::LanguageSuffix(GuiTest::CurrentLanguage()));
     QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
                                                    QStringLiteral("-singlefile"), pdf, base});
+    // The PDF itself too, to be read as it prints.
+    QFile::remove(base + QStringLiteral(".pdf"));
+    QFile::copy(pdf, base + QStringLiteral(".pdf"));
 }
 
 // Whether the PDF holds each of texts as a reader extracts them. Under Wine there is no
@@ -141,11 +152,22 @@ private slots:
         CLoopOutputWorker output(jobs);
         LoopCertificate known;
         known.model = "Z9RXV";
-        known.identification = "Z9RXV (DC input) 1.00";
+        known.version = "1.00";
         known.port = "sim:Z9RXV";
         known.technician = "R. Ito";
-        CLoopCheckDialog dialog(output, known, {LoopRange{4, 20, "mA"}, std::nullopt}, nullptr);
-        dialog.ReferenceField()->setText(QStringLiteral("Bench meter A-17"));
+        // A reference whose calibration ran out: the dialog and the certificate say so.
+        CMemoryUserSettings settings;
+        CertificateSettings stored;
+        stored.organisation = "Orvessa Service";
+        stored.prefix = "bench1";
+        stored.references = {{"Bench meter", "A-17", "CAL-7781", "Kanto Metrology", "2025-01-31", std::nullopt, 0.004, 2}};
+        stored.chosenReference = 0;
+        SaveCertificateSettings(settings, stored);
+        CLoopCheckDialog dialog(output, known, {LoopRange{4, 20, "mA"}, std::nullopt}, {"0 … 10 V", ""}, settings, nullptr);
+        QVERIFY(dialog.ReferenceWarning()->text().contains(QStringLiteral("2025-01-31")));
+        QCOMPARE(dialog.ReferenceList()->currentText(), QStringLiteral("Bench meter (A-17)"));
+        dialog.CertificateField("IDS_LOOPCHECK_TAG")->setText(QStringLiteral("FT-101"));
+        dialog.CertificateField("IDS_LOOPCHECK_APPROVED_BY")->setText(QStringLiteral("K. Sato"));
         dialog.show();
         QSignalSpy ready(&dialog, &CLoopCheckDialog::stepReady);
         QSignalSpy ended(&dialog, &CLoopCheckDialog::passEnded);
@@ -181,10 +203,36 @@ private slots:
         dialog.CertificateButton()->click();
         QCOMPARE(saved.count(), 1);
         QCOMPARE(saved.at(0).at(0).toString(), QStringLiteral("R. Ito"));
-        QVERIFY(HasPdfText(QString::fromStdString(pdf), {QStringLiteral("Bench meter A-17"), QStringLiteral("12.0300")}));
+        const bool english = GuiTest::CurrentLanguage() == GuiTest::Lang::English;
+        QStringList texts{QStringLiteral("Bench meter"), QStringLiteral("A-17"), QStringLiteral("12.0300"), QStringLiteral("FT-101"),
+                          QStringLiteral("K. Sato"), QStringLiteral("LC-BENCH1-"), QStringLiteral("2025-01-31")};
+        if (english)
+            texts << QStringLiteral("Certificate No.") << QStringLiteral("Page 1 of ") << QStringLiteral("EXPIRED")
+                  << QStringLiteral("Decision rule") << QStringLiteral("As found") << QStringLiteral("As left")
+                  << QStringLiteral("Approved by") << QStringLiteral("Z9RXV (DC input) 1.00");
+        else
+            texts << QStringLiteral("Z9RXV (直流入力) 1.00") << QStringLiteral("期限切れ");
+        QVERIFY(HasPdfText(QString::fromStdString(pdf), texts));
         SavePdfShot(QString::fromStdString(pdf), "certificate");
         QTRY_COMPARE_WITH_TIMEOUT(sink->Entries().back().kind, ChangeKind::Certificate, 5000);
-        QCOMPARE(sink->Entries().back().items.at(0).newStored, std::string("fail"));
+        const ChangeEntry logged = sink->Entries().back();
+        QCOMPARE(logged.items.at(0).newStored, std::string("fail"));
+        // The record beside the PDF, and both hashes in the log.
+        const std::string record = (dir.path() + QStringLiteral("/cert.json")).toStdString();
+        std::ifstream recordFile(record, std::ios::binary);
+        const std::string recordText((std::istreambuf_iterator<char>(recordFile)), std::istreambuf_iterator<char>());
+        const LoopCertificate read = CertificateFromRecord(recordText);
+        QVERIFY(read.number.starts_with("LC-BENCH1-"));
+        const std::vector<CertificateFiles> files = LoggedCertificates({logged}, read.number);
+        QCOMPARE(files.size(), std::size_t{1});
+        QCOMPARE(files[0].recordSha256, Sha256Hex(recordText));
+        std::ifstream pdfFile(pdf, std::ios::binary);
+        QCOMPARE(files[0].pdfSha256, Sha256Hex(std::string((std::istreambuf_iterator<char>(pdfFile)), std::istreambuf_iterator<char>())));
+        // Saved again, the check keeps its number.
+        dialog.CertificateButton()->click();
+        std::ifstream again(record, std::ios::binary);
+        QCOMPARE(CertificateFromRecord(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>())).number,
+                 read.number);
     }
 
     void CancelAndDeviceLossReleaseTheOutput()

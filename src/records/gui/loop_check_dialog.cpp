@@ -1,5 +1,8 @@
 #include "records/gui/loop_check_dialog.h"
 
+#include "platform/user_settings.h"
+#include "records/certificate_number.h"
+#include "records/gui/reference_dialog.h"
 #include "records/gui/report_saving.h"
 #include "records/report_contents.h"
 #include "text/resource_database.h"
@@ -8,7 +11,9 @@
 #include "views/qt_text.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +24,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <exception>
 
 #include <fmt/format.h>
 
@@ -58,6 +65,17 @@ QTableWidget* MakeStepsTable(QWidget* parent, const char* titleKey)
     return table;
 }
 
+const char* VerdictKey(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Pass: return "IDS_LOOPCHECK_PASS";
+    case Verdict::Conditional: return "IDS_LOOPCHECK_CONDITIONAL";
+    case Verdict::Fail:
+    case Verdict::NotRead: break;
+    }
+    return "IDS_LOOPCHECK_FAIL";
+}
+
 QString RangeNumber(double value)
 {
     return ToQString(fmt::format("{:g}", value));
@@ -67,16 +85,33 @@ QString RangeNumber(double value)
 
 CLoopCheckDialog::CLoopCheckDialog(ILoopOutput& output, const LoopCertificate& known,
                                    const std::array<std::optional<LoopRange>, 2>& ranges, QWidget* parent)
+    : CLoopCheckDialog(output, known, ranges, {}, std::make_unique<CMemoryUserSettings>(), nullptr, parent)
+{
+}
+
+CLoopCheckDialog::CLoopCheckDialog(ILoopOutput& output, const LoopCertificate& known,
+                                   const std::array<std::optional<LoopRange>, 2>& ranges,
+                                   const std::array<std::string, 2>& inputs, IUserSettings& settings, QWidget* parent)
+    : CLoopCheckDialog(output, known, ranges, inputs, nullptr, &settings, parent)
+{
+}
+
+CLoopCheckDialog::CLoopCheckDialog(ILoopOutput& output, const LoopCertificate& known,
+                                   const std::array<std::optional<LoopRange>, 2>& ranges, const std::array<std::string, 2>& inputs,
+                                   std::unique_ptr<IUserSettings> own, IUserSettings* settings, QWidget* parent)
     : QDialog(parent),
       m_output(output),
       m_known(known),
       m_ranges(ranges),
+      m_inputs(inputs),
+      m_pOwnSettings(std::move(own)),
+      m_settings(settings != nullptr ? *settings : *m_pOwnSettings),
+      m_certificateSettings(LoadCertificateSettings(m_settings)),
       m_pChannel(new QComboBox(this)),
       m_pLow(Field(this, "IDS_LOOPCHECK_RANGE_LOW")),
       m_pHigh(Field(this, "IDS_LOOPCHECK_RANGE_HIGH")),
       m_pUnit(Field(this, "IDS_LOOPCHECK_UNIT")),
       m_pTolerance(Field(this, "IDS_LOOPCHECK_TOLERANCE")),
-      m_pReference(Field(this, "IDS_LOOPCHECK_REFERENCE")),
       m_pTechnician(Field(this, "IDS_LOOPCHECK_TECHNICIAN")),
       m_pFoundTable(MakeStepsTable(this, "IDS_LOOPCHECK_AS_FOUND")),
       m_pLeftTable(MakeStepsTable(this, "IDS_LOOPCHECK_AS_LEFT")),
@@ -86,14 +121,24 @@ CLoopCheckDialog::CLoopCheckDialog(ILoopOutput& output, const LoopCertificate& k
       m_pStartFound(new QPushButton(QText("IDS_LOOPCHECK_START_FOUND"), this)),
       m_pStartLeft(new QPushButton(QText("IDS_LOOPCHECK_START_LEFT"), this)),
       m_pCertificate(new QPushButton(QText("IDS_LOOPCHECK_CERTIFICATE"), this)),
-      m_pCancel(new QPushButton(QText("IDS_LOOPCHECK_CANCEL"), this))
+      m_pCancel(new QPushButton(QText("IDS_LOOPCHECK_CANCEL"), this)),
+      m_pOrganisation(Field(this, "IDS_LOOPCHECK_ORGANISATION")),
+      m_pSite(Field(this, "IDS_LOOPCHECK_SITE")),
+      m_pPrefix(Field(this, "IDS_LOOPCHECK_PREFIX")),
+      m_pTag(Field(this, "IDS_LOOPCHECK_TAG")),
+      m_pSerial(Field(this, "IDS_LOOPCHECK_SERIAL")),
+      m_pAmbient(Field(this, "IDS_LOOPCHECK_AMBIENT")),
+      m_pApprover(Field(this, "IDS_LOOPCHECK_APPROVED_BY")),
+      m_pRule(new QComboBox(this)),
+      m_pReferenceList(new QComboBox(this)),
+      m_pReferenceWarning(new QLabel(this)),
+      m_pFirst(new QCheckBox(QText("IDS_LOOPCHECK_FIRST"), this))
 {
     setWindowTitle(QText("IDS_LOOPCHECK_TITLE"));
     m_pChannel->addItems({QStringLiteral("Ch1"), QStringLiteral("Ch2")});
     m_pChannel->setAccessibleName(QText("IDS_LOOPCHECK_CHANNEL"));
     m_pTolerance->setText(RangeNumber(kDefaultLoopTolerance));
     m_pTechnician->setText(ToQString(known.technician));
-    m_pReference->setText(ToQString(known.reference));
     m_pStatus->setWordWrap(true);
     m_pStatus->setAccessibleName(QText("IDS_LOOPCHECK_TITLE"));
     for (QPushButton* button : {m_pEnter, m_pStartFound, m_pStartLeft, m_pCertificate, m_pCancel})
@@ -117,7 +162,6 @@ CLoopCheckDialog::CLoopCheckDialog(ILoopOutput& output, const LoopCertificate& k
     m_pHigh->setPlaceholderText(QText("IDS_LOOPCHECK_RANGE_HIGH"));
     form->addRow(QText("IDS_LOOPCHECK_RANGE"), range);
     form->addRow(QText("IDS_LOOPCHECK_TOLERANCE"), tolerance);
-    form->addRow(QText("IDS_LOOPCHECK_REFERENCE"), m_pReference);
     form->addRow(QText("IDS_LOOPCHECK_TECHNICIAN"), m_pTechnician);
 
     auto* found = new QGroupBox(QText("IDS_LOOPCHECK_AS_FOUND"), this);
@@ -135,14 +179,17 @@ CLoopCheckDialog::CLoopCheckDialog(ILoopOutput& output, const LoopCertificate& k
     buttons->addStretch();
     buttons->addWidget(m_pCertificate);
     buttons->addWidget(close);
+    auto* top = new QHBoxLayout;
+    top->addLayout(form, 1);
+    top->addWidget(CertificateBox(), 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addLayout(top);
     layout->addWidget(found);
     layout->addWidget(left);
     layout->addLayout(reading);
     layout->addWidget(m_pStatus);
     layout->addLayout(buttons);
-    resize(DialogUnits(this, 330, 340));
+    resize(DialogUnits(this, 480, 380));
 
     const auto showRange = [this](int channel) {
         const std::optional<LoopRange>& r = m_ranges[static_cast<std::size_t>(channel)];
@@ -216,6 +263,7 @@ void CLoopCheckDialog::Start(Pass pass)
     (pass == Pass::Found ? m_found : m_left).reset();
     if (pass == Pass::Found)
         m_left.reset();  // an as-left pass belongs to the as-found pass before it
+    m_strNumber.clear();  // new readings make a certificate of their own
     m_nStep = 0;
     ShowPoints(Pass::Found);
     ShowPoints(Pass::Left);
@@ -279,6 +327,7 @@ void CLoopCheckDialog::OnEnter()
     }
     m_pass.reset();
     m_bHeld = false;
+    (m_running == Pass::Found ? m_strFoundTime : m_strLeftTime) = DocumentTime();
     ShowPoints(m_running);
     Release();
     SetStatus(Text("IDS_LOOPCHECK_STATUS_DONE"));
@@ -352,6 +401,7 @@ void CLoopCheckDialog::ShowPoints(Pass pass)
     QTableWidget* table = StepsTable(pass);
     const std::optional<std::vector<LoopCheckPoint>>& done = pass == Pass::Found ? m_found : m_left;
     const std::optional<LoopRange> range = RangeFromFields();
+    const LoopCertificate judge = Certificate();  // the decision rule and reference chosen
     for (std::size_t step = 0; step < kLoopCheckSteps.size(); ++step) {
         const int row = static_cast<int>(step);
         const int percent = kLoopCheckSteps[step];
@@ -362,7 +412,7 @@ void CLoopCheckDialog::ShowPoints(Pass pass)
             range ? ToQString(ReadingText(ExpectedReading(*range, percent))) : QStringLiteral("—"),
             read ? ToQString(ReadingText(*point->reading)) : QStringLiteral("—"),
             read ? ToQString(ErrorText(point->error)) : QStringLiteral("—"),
-            read ? QText(point->pass ? "IDS_LOOPCHECK_PASS" : "IDS_LOOPCHECK_FAIL") : QStringLiteral("—"),
+            read ? QText(VerdictKey(judge.PointVerdict(*point))) : QStringLiteral("—"),
         };
         // The step whose output is held now stands out.
         const bool current = m_pass && m_running == pass && m_nStep == step;
@@ -375,11 +425,116 @@ void CLoopCheckDialog::ShowPoints(Pass pass)
                 item->setBackground(palette().color(QPalette::AlternateBase));
             }
             item->setTextAlignment(c == 0 || c == 4 ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
-            if (c == 4 && read && !point->pass)
+            if (c == 4 && read && judge.PointVerdict(*point) != Verdict::Pass)
                 item->setForeground(QColor(0xb0, 0x00, 0x00));
             table->setItem(row, c, item);
         }
     }
+}
+
+QWidget* CLoopCheckDialog::CertificateBox()
+{
+    const CertificateSettings& values = m_certificateSettings;
+    m_pOrganisation->setText(ToQString(values.organisation));
+    m_pSite->setText(ToQString(values.site));
+    m_pPrefix->setText(ToQString(values.prefix));
+    m_pApprover->setText(ToQString(values.approver));
+    m_pRule->addItems({QText("IDS_LOOPCHECK_RULE_SIMPLE"), QText("IDS_LOOPCHECK_RULE_GUARD")});
+    m_pRule->setCurrentIndex(values.rule == DecisionRule::GuardBand ? 1 : 0);
+    m_pRule->setAccessibleName(QText("IDS_LOOPCHECK_DECISION_RULE"));
+    m_pReferenceList->setAccessibleName(QText("IDS_LOOPCHECK_REFERENCE"));
+    m_pReferenceWarning->setWordWrap(true);
+    m_pReferenceWarning->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    auto* add = new QPushButton(QText("IDS_LOOPCHECK_REF_ADD"), this);
+    auto* edit = new QPushButton(QText("IDS_LOOPCHECK_REF_EDIT"), this);
+    for (QPushButton* button : {add, edit})
+        button->setAutoDefault(false);
+    auto* reference = new QHBoxLayout;
+    reference->addWidget(m_pReferenceList, 1);
+    reference->addWidget(add);
+    reference->addWidget(edit);
+    auto* box = new QGroupBox(QText("IDS_LOOPCHECK_CERTIFICATE_TITLE"), this);
+    auto* form = new QFormLayout(box);
+    form->addRow(QText("IDS_LOOPCHECK_ORGANISATION"), m_pOrganisation);
+    form->addRow(QText("IDS_LOOPCHECK_SITE"), m_pSite);
+    form->addRow(QText("IDS_LOOPCHECK_PREFIX"), m_pPrefix);
+    form->addRow(QText("IDS_LOOPCHECK_TAG"), m_pTag);
+    form->addRow(QText("IDS_LOOPCHECK_SERIAL"), m_pSerial);
+    form->addRow(QText("IDS_LOOPCHECK_REFERENCE"), reference);
+    form->addRow(m_pReferenceWarning);
+    form->addRow(QText("IDS_LOOPCHECK_DECISION_RULE"), m_pRule);
+    form->addRow(QText("IDS_LOOPCHECK_AMBIENT"), m_pAmbient);
+    form->addRow(QText("IDS_LOOPCHECK_APPROVED_BY"), m_pApprover);
+    form->addRow(m_pFirst);
+    ShowReferences();
+    connect(add, &QPushButton::clicked, this, [this] { EditReference(true); });
+    connect(edit, &QPushButton::clicked, this, [this] { EditReference(false); });
+    connect(m_pReferenceList, &QComboBox::activated, this, [this](int index) {
+        m_certificateSettings.chosenReference = index - 1;
+        ShowReferences();
+        ShowPoints(Pass::Found);
+        ShowPoints(Pass::Left);
+    });
+    connect(m_pRule, &QComboBox::activated, this, [this] {
+        ShowPoints(Pass::Found);
+        ShowPoints(Pass::Left);
+    });
+    return box;
+}
+
+QLineEdit* CLoopCheckDialog::CertificateField(const char* labelKey) const
+{
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        if (field->accessibleName() == QText(labelKey))
+            return field;
+    return nullptr;
+}
+
+// Fills the list from the settings with the chosen one current, and warns of an expired reference.
+void CLoopCheckDialog::ShowReferences()
+{
+    const CertificateSettings& values = m_certificateSettings;
+    m_pReferenceList->clear();
+    m_pReferenceList->addItem(QText("IDS_LOOPCHECK_REF_NONE"));
+    for (const ReferenceInstrument& reference : values.references)
+        m_pReferenceList->addItem(ToQString(reference.Label()));
+    m_pReferenceList->setCurrentIndex(values.chosenReference + 1);
+    const ReferenceInstrument* chosen
+        = values.chosenReference >= 0 ? &values.references[static_cast<std::size_t>(values.chosenReference)] : nullptr;
+    const bool expired = chosen != nullptr && chosen->IsExpiredOn(DocumentTime().substr(0, 10));
+    m_pReferenceWarning->setText(expired ? ToQString(FormatInserts(Text("IDS_LOOPCHECK_REF_EXPIRED_WARNING"), {chosen->due}))
+                                         : QString());
+    m_pReferenceWarning->setVisible(expired);
+}
+
+void CLoopCheckDialog::EditReference(bool add)
+{
+    CertificateSettings& values = m_certificateSettings;
+    const int chosen = values.chosenReference;
+    if (!add && chosen < 0)
+        return;
+    CReferenceDialog dialog(add ? ReferenceInstrument{} : values.references[static_cast<std::size_t>(chosen)], this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (add) {
+        values.references.push_back(*dialog.Reference());
+        values.chosenReference = static_cast<int>(values.references.size()) - 1;
+    } else {
+        values.references[static_cast<std::size_t>(chosen)] = *dialog.Reference();
+    }
+    ShowReferences();
+    StoreSettings();
+}
+
+void CLoopCheckDialog::StoreSettings()
+{
+    CertificateSettings& values = m_certificateSettings;
+    values.organisation = ToStdString(m_pOrganisation->text().trimmed());
+    values.site = ToStdString(m_pSite->text().trimmed());
+    values.prefix = ToStdString(m_pPrefix->text().trimmed());
+    values.approver = ToStdString(m_pApprover->text().trimmed());
+    values.rule = m_pRule->currentIndex() == 1 ? DecisionRule::GuardBand : DecisionRule::Simple;
+    SaveCertificateSettings(m_settings, values);
 }
 
 LoopCertificate CLoopCheckDialog::Certificate() const
@@ -388,19 +543,61 @@ LoopCertificate CLoopCheckDialog::Certificate() const
     certificate.channel = m_pChannel->currentIndex();
     certificate.range = RangeFromFields().value_or(LoopRange{});
     certificate.tolerance = ParseReading(ToStdString(m_pTolerance->text())).value_or(kDefaultLoopTolerance);
-    certificate.reference = ToStdString(m_pReference->text().trimmed());
     certificate.technician = ToStdString(m_pTechnician->text().trimmed());
     certificate.asFound = m_found.value_or(std::vector<LoopCheckPoint>{});
     certificate.asLeft = m_left;
+    certificate.foundTime = m_strFoundTime;
+    certificate.leftTime = m_strLeftTime;
+    certificate.number = m_strNumber;
+    certificate.organisation = ToStdString(m_pOrganisation->text().trimmed());
+    certificate.site = ToStdString(m_pSite->text().trimmed());
+    certificate.tag = ToStdString(m_pTag->text().trimmed());
+    certificate.serial = ToStdString(m_pSerial->text().trimmed());
+    certificate.inputSetup = m_inputs[static_cast<std::size_t>(certificate.channel)];
+    certificate.ambient = ToStdString(m_pAmbient->text().trimmed());
+    certificate.approver = ToStdString(m_pApprover->text().trimmed());
+    certificate.rule = m_pRule->currentIndex() == 1 ? DecisionRule::GuardBand : DecisionRule::Simple;
+    if (const int chosen = m_certificateSettings.chosenReference; chosen >= 0)
+        certificate.reference = m_certificateSettings.references[static_cast<std::size_t>(chosen)];
+    // A first calibration found nothing: its one pass is how the device is left.
+    certificate.firstCalibration = m_pFirst->isChecked();
+    if (certificate.firstCalibration && !certificate.asLeft) {
+        certificate.asLeft = certificate.asFound;
+        certificate.leftTime = certificate.foundTime;
+    }
+    if (certificate.firstCalibration) {
+        certificate.asFound.clear();
+        certificate.foundTime.clear();
+    }
+    certificate.program = ToStdString(QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion());
     return certificate;
+}
+
+bool CLoopCheckDialog::TakeNumber(LoopCertificate& certificate)
+{
+    if (!m_strNumber.empty())
+        return true;
+    try {
+        m_strNumber = AllocateCertificateNumber(CertificateCounterPath(), m_certificateSettings.prefix,
+                                                std::stoi(certificate.time.substr(0, 4)));
+        certificate.number = m_strNumber;
+        return true;
+    } catch (const std::exception& error) {
+        SetStatus(Text("IDS_LOOPCHECK_NUMBER_FAILED") + "\n" + error.what());
+        return false;
+    }
 }
 
 void CLoopCheckDialog::OnCertificate()
 {
+    StoreSettings();
     LoopCertificate certificate = Certificate();
     certificate.time = DocumentTime();
-    if (!SaveCertificate(this, certificate, m_strCertificatePath))
+    if (!TakeNumber(certificate))
         return;
-    m_output.RecordCertificate(m_strCertificatePath, certificate.Passed());
+    const std::optional<CertificateFiles> files = SaveCertificate(this, certificate, m_strCertificatePath);
+    if (!files)
+        return;
+    m_output.RecordCertificate(*files, certificate.Passed());
     emit certificateSaved(m_pTechnician->text().trimmed());
 }

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "records/certificate.h"
+#include "records/certificate_record.h"
 #include "records/gui/loop_output.h"
 #include "records/loop_check.h"
 
 #include <QDialog>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
+class IUserSettings;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -24,8 +28,12 @@ class QTableWidget;
 class CLoopCheckDialog : public QDialog {
     Q_OBJECT
 public:
-    // known: model, identification and port of the device, and each channel's range where known
-    // (empty fields otherwise); technician as remembered.
+    // known: model, version and port of the device, each channel's input set-up, and each
+    // channel's range where known (empty fields otherwise); technician as remembered. The
+    // certificate's own settings (issuer, numbers, decision rule, references) are kept in settings.
+    CLoopCheckDialog(ILoopOutput& output, const LoopCertificate& known, const std::array<std::optional<LoopRange>, 2>& ranges,
+                     const std::array<std::string, 2>& inputs, IUserSettings& settings, QWidget* parent);
+    // The same with settings that live as long as the dialog.
     CLoopCheckDialog(ILoopOutput& output, const LoopCertificate& known, const std::array<std::optional<LoopRange>, 2>& ranges,
                      QWidget* parent);
     ~CLoopCheckDialog() override;
@@ -48,8 +56,14 @@ public:
     QPushButton* StartLeftButton() const { return m_pStartLeft; }
     QPushButton* CertificateButton() const { return m_pCertificate; }
     QPushButton* CancelButton() const { return m_pCancel; }
-    QLineEdit* ReferenceField() const { return m_pReference; }
     QLineEdit* TechnicianField() const { return m_pTechnician; }
+    QComboBox* ReferenceList() const { return m_pReferenceList; }
+    QComboBox* RuleList() const { return m_pRule; }
+    QLabel* ReferenceWarning() const { return m_pReferenceWarning; }
+    QLineEdit* CertificateField(const char* labelKey) const;
+    QCheckBox* FirstCalibrationBox() const { return m_pFirst; }
+    // The record and PDF written last (empty before).
+    const std::string& CertificatePath() const { return m_strCertificatePath; }
 
 signals:
     // A step's output is held and its reading awaited, or the pass ended.
@@ -64,6 +78,10 @@ protected:
 private:
     enum class Pass { Found, Left };
 
+    CLoopCheckDialog(ILoopOutput& output, const LoopCertificate& known, const std::array<std::optional<LoopRange>, 2>& ranges,
+                     const std::array<std::string, 2>& inputs, std::unique_ptr<IUserSettings> own, IUserSettings* settings,
+                     QWidget* parent);
+
     void Start(Pass pass);
     void HoldStep();
     void OnHeld(const LoopOutputResult& result);
@@ -75,6 +93,11 @@ private:
     void SetStatus(const std::string& text);
     void OnCertificate();
     std::optional<LoopRange> RangeFromFields() const;
+    QWidget* CertificateBox();
+    void EditReference(bool add);
+    void ShowReferences();
+    void StoreSettings();
+    bool TakeNumber(LoopCertificate& certificate);
     QTableWidget* StepsTable(Pass pass) const;
 
     ILoopOutput& m_output;
@@ -88,13 +111,19 @@ private:
     std::optional<std::vector<LoopCheckPoint>> m_found;
     std::optional<std::vector<LoopCheckPoint>> m_left;
     std::string m_strCertificatePath;
+    std::array<std::string, 2> m_inputs;
+    std::unique_ptr<IUserSettings> m_pOwnSettings;
+    IUserSettings& m_settings;
+    CertificateSettings m_certificateSettings;
+    std::string m_strNumber;  // the number this check's certificate took; kept when saved again
+    std::string m_strFoundTime;
+    std::string m_strLeftTime;
 
     QComboBox* m_pChannel;
     QLineEdit* m_pLow;
     QLineEdit* m_pHigh;
     QLineEdit* m_pUnit;
     QLineEdit* m_pTolerance;
-    QLineEdit* m_pReference;
     QLineEdit* m_pTechnician;
     QTableWidget* m_pFoundTable;
     QTableWidget* m_pLeftTable;
@@ -105,4 +134,15 @@ private:
     QPushButton* m_pStartLeft;
     QPushButton* m_pCertificate;
     QPushButton* m_pCancel;
+    QLineEdit* m_pOrganisation;
+    QLineEdit* m_pSite;
+    QLineEdit* m_pPrefix;
+    QLineEdit* m_pTag;
+    QLineEdit* m_pSerial;
+    QLineEdit* m_pAmbient;
+    QLineEdit* m_pApprover;
+    QComboBox* m_pRule;
+    QComboBox* m_pReferenceList;
+    QLabel* m_pReferenceWarning;
+    QCheckBox* m_pFirst;
 };

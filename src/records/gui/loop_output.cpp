@@ -64,15 +64,11 @@ void CLoopOutputWorker::Release(Done done)
         std::move(done));
 }
 
-void CLoopOutputWorker::RecordCertificate(const std::string& path, bool passed)
+void CLoopOutputWorker::RecordCertificate(const CertificateFiles& files, bool passed)
 {
-    ChangeItem item;
-    item.caption = g_pResourceDatabase->GetText("IDS_LOG_CERTIFICATE_ITEM");
-    item.newText = path + " (" + g_pResourceDatabase->GetText(passed ? "IDS_LOOPCHECK_PASS" : "IDS_LOOPCHECK_FAIL") + ")";
-    item.newStored = passed ? "pass" : "fail";
     Run(
-        [item](CCommInterface& comm) {
-            comm.RecordedWrite(ChangeKind::Certificate, {item}, [] { return true; });
+        [items = CertificateChangeItems(files, passed)](CCommInterface& comm) {
+            comm.RecordedWrite(ChangeKind::Certificate, items, [] { return true; });
             return true;
         },
         nullptr);

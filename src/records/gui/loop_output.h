@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/certificate_log.h"
+
 #include <QObject>
 
 #include <atomic>
@@ -28,8 +30,8 @@ public:
     virtual void Hold(int channel, int value, Done done) = 0;
     // Back to normal operation; done may be empty.
     virtual void Release(Done done) = 0;
-    // Puts the saved certificate into the change log.
-    virtual void RecordCertificate(const std::string& path, bool passed) = 0;
+    // Puts the saved certificate into the change log, with its number and both hashes.
+    virtual void RecordCertificate(const CertificateFiles& files, bool passed) = 0;
 };
 
 // The window's form: the exchanges run on the window's device-job worker under the protocol
@@ -40,7 +42,7 @@ public:
 
     void Hold(int channel, int value, Done done) override;
     void Release(Done done) override;
-    void RecordCertificate(const std::string& path, bool passed) override;
+    void RecordCertificate(const CertificateFiles& files, bool passed) override;
 
 private:
     void Run(std::function<bool(CCommInterface&)> exchange, Done done);

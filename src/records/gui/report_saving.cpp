@@ -1,10 +1,12 @@
 #include "records/gui/report_saving.h"
 
 #include "platform/atomic_file.h"
+#include "records/certificate_record.h"
 #include "records/print/pdf_document.h"
 #include "records/report_html.h"
 #include "text/ascii_case.h"
 #include "text/resource_database.h"
+#include "text/sha256.h"
 #include "text/text_format.h"
 #include "views/file_prompt.h"
 #include "views/message_box.h"
@@ -62,11 +64,18 @@ void PrintReportWithDialog(QWidget* window, const CParBase& set, const ReportSou
     PrintReport(report, printer);
 }
 
-bool SaveCertificate(QWidget* window, const LoopCertificate& certificate, std::string& path)
+std::optional<CertificateFiles> SaveCertificate(QWidget* window, const LoopCertificate& certificate, std::string& path)
 {
     if (path.empty())
-        path = certificate.model + "-loop-check.pdf";
+        path = certificate.number + ".pdf";
     if (!PromptSaveFile(Text("IDS_LOOPCHECK_SAVE_TITLE"), "pdf", Text("IDS_LOOPCHECK_SAVE_FILTER"), window, path))
-        return false;
-    return WriteOrTell(window, path, [&] { return CertificatePdf(certificate); });
+        return std::nullopt;
+    const std::string record = CertificateRecordText(certificate);
+    std::string pdf;
+    CertificateFiles files{certificate.number, path, RecordPathFor(path), "", Sha256Hex(record)};
+    if (!WriteOrTell(window, files.recordPath, [&] { return record; })
+        || !WriteOrTell(window, path, [&] { return pdf = CertificatePdf(certificate, record); }))
+        return std::nullopt;
+    files.pdfSha256 = Sha256Hex(pdf);
+    return files;
 }

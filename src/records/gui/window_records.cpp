@@ -3,6 +3,7 @@
 #include "device/comm_interface.h"
 #include "device/device_interface.h"
 #include "device/device_items.h"
+#include "model/device_info_ids.h"
 #include "platform/user_settings.h"
 #include "records/gui/change_log_dialog.h"
 #include "records/gui/loop_check_dialog.h"
@@ -16,6 +17,8 @@
 
 #include <QMenu>
 #include <QMetaObject>
+
+#include <fmt/format.h>
 
 
 namespace {
@@ -91,7 +94,7 @@ void CWindowRecords::NoteDevice(const CDeviceInterface& device)
 {
     const CParBase& set = device.Parameters();
     m_known.model = ReportedModelCode(set);
-    m_known.identification = DeviceIdentification(set);
+    m_known.version = set.GetValueText(kSoftVersionId);
     m_known.port = m_comm.PortName();  // the connect that led to this poll has ended
     const CCalibInfo& calib = device.m_calib;
     for (std::size_t c = 0; c < m_ranges.size(); ++c) {
@@ -100,6 +103,9 @@ void CWindowRecords::NoteDevice(const CDeviceInterface& device)
             m_ranges[c] = LoopRange{calib.m_nOutput0[c] / 10000.0, calib.m_nOutput100[c] / 10000.0, calib.m_strOutputUnit[c]};
         else
             m_ranges[c].reset();
+        m_inputs[c] = calib.m_bInputValid && calib.m_nModelType == set.DeviceId()
+            ? fmt::format("{:g} … {:g} {}", calib.m_nInput0[c] / 10000.0, calib.m_nInput100[c] / 10000.0, calib.m_strInputUnit[c])
+            : std::string();
     }
 }
 
@@ -125,7 +131,7 @@ void CWindowRecords::OpenLoopCheck()
     }
     LoopCertificate known = m_known;
     known.technician = m_settings.GetProfileString(kSection, kTechnicianEntry, "");
-    m_pLoopCheck = new CLoopCheckDialog(m_output, known, m_ranges, &m_window);
+    m_pLoopCheck = new CLoopCheckDialog(m_output, known, m_ranges, m_inputs, m_settings, &m_window);
     m_pLoopCheck->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_pLoopCheck, &CLoopCheckDialog::certificateSaved, this, [this](const QString& technician) {
         m_settings.WriteProfileString(kSection, kTechnicianEntry, ToStdString(technician));

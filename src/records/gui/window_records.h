@@ -65,7 +65,8 @@ private:
     IUserSettings& m_settings;
     std::shared_ptr<CChangeLogWriter> m_pLog;
     CLoopOutputWorker m_output;
-    LoopCertificate m_known;  // model, identification, port
+    LoopCertificate m_known;  // model, version, port
     std::array<std::optional<LoopRange>, 2> m_ranges;
+    std::array<std::string, 2> m_inputs;  // each channel's input range as read
     QPointer<CLoopCheckDialog> m_pLoopCheck;
 };

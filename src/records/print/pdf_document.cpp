@@ -1,8 +1,16 @@
 #include "records/print/pdf_document.h"
 
 #include "records/report_html.h"
+#include "text/resource_database.h"
+#include "text/sha256.h"
+#include "text/text_format.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -21,6 +29,12 @@
 #include <vector>
 
 namespace {
+
+struct Attachment {
+    std::string name;
+    std::string data;
+    std::string mimeType;
+};
 
 constexpr int kCurvePixels = 480;  // drawn at twice the size it is shown
 
@@ -83,7 +97,108 @@ void LayoutReport(QTextDocument& document, const ReportContents& report)
     Layout(document, html, curves);
 }
 
-std::string Render(QTextDocument& document)
+// Section headings; the title (h1) heads the first page anyway.
+bool IsHeading(const QTextBlock& block)
+{
+    return block.blockFormat().headingLevel() > 1;
+}
+
+// The block whose end must share the heading's page: the heading's paragraph or curve, or the
+// first data row of a table (its header row repeats on every page).
+QTextBlock FollowerEnd(const QTextBlock& heading)
+{
+    const QTextBlock next = heading.next();
+    QTextCursor cursor(next);
+    if (QTextTable* table = cursor.currentTable())
+        return table->cellAt(std::min(table->rows() - 1, table->format().headerRowCount()), 0).firstCursorPosition().block();
+    return next;
+}
+
+int PageOf(double y, double pageHeight)
+{
+    return static_cast<int>(y / pageHeight);
+}
+
+}  // namespace
+
+CPagedDocument::CPagedDocument(QTextDocument& document, QPagedPaintDevice& device, QString footer)
+    : m_document(document), m_footer(std::move(footer))
+{
+    const QPageLayout layout = device.pageLayout();
+    m_body = layout.paintRectPixels(device.logicalDpiX());
+    m_body.moveTopLeft(QPoint(0, 0));
+    // The footer's line below the body.
+    const QFontMetricsF metrics(m_document.defaultFont(), &device);
+    m_footerHeight = metrics.height() * 2;
+    m_document.documentLayout()->setPaintDevice(&device);
+    m_document.setPageSize(QSizeF(m_body.width(), m_body.height() - m_footerHeight));
+    KeepHeadingsWithWhatFollows();
+}
+
+double CPagedDocument::PageHeight() const
+{
+    return m_document.pageSize().height();
+}
+
+void CPagedDocument::KeepHeadingsWithWhatFollows()
+{
+    QAbstractTextDocumentLayout* layout = m_document.documentLayout();
+    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+        if (!IsHeading(block) || !block.next().isValid())
+            continue;
+        const QRectF heading = layout->blockBoundingRect(block);
+        const QRectF follower = layout->blockBoundingRect(FollowerEnd(block));
+        if (PageOf(heading.top(), PageHeight()) == PageOf(follower.bottom() - 1, PageHeight()))
+            continue;
+        QTextBlockFormat format = block.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(block).setBlockFormat(format);  // lays the rest out again
+    }
+}
+
+int CPagedDocument::PageCount() const
+{
+    return m_document.pageCount();
+}
+
+int CPagedDocument::HeadingsAloneAtFoot() const
+{
+    QAbstractTextDocumentLayout* layout = m_document.documentLayout();
+    int alone = 0;
+    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next())
+        if (IsHeading(block) && block.next().isValid()
+            && PageOf(layout->blockBoundingRect(block).top(), PageHeight())
+                != PageOf(layout->blockBoundingRect(FollowerEnd(block)).bottom() - 1, PageHeight()))
+            ++alone;
+    return alone;
+}
+
+void CPagedDocument::Paint(QPagedPaintDevice& device) const
+{
+    QPainter painter(&device);
+    const int pages = PageCount();
+    const double height = PageHeight();
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            device.newPage();
+        painter.save();
+        painter.translate(0, -page * height);
+        const QRectF visible(0, page * height, m_body.width(), height);
+        painter.setClipRect(visible);
+        m_document.drawContents(&painter, visible);
+        painter.restore();
+        painter.setFont(m_document.defaultFont());
+        const QString number = ToQ(FormatInserts(g_pResourceDatabase->GetText("IDS_PAGE_OF"),
+                                                 {std::to_string(page + 1), std::to_string(pages)}));
+        const QRectF foot(0, m_body.height() - m_footerHeight / 2, m_body.width(), m_footerHeight / 2);
+        painter.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter, m_footer);
+        painter.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, number);
+    }
+}
+
+namespace {
+
+std::string Render(QTextDocument& document, const QString& footer, const std::vector<Attachment>& attachments = {})
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -94,9 +209,17 @@ std::string Render(QTextDocument& document)
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
         writer.setCreator(QStringLiteral("Z9RCFG"));
-        document.print(&writer);
+        for (const Attachment& attachment : attachments)
+            writer.addFileAttachment(ToQ(attachment.name), QByteArray::fromStdString(attachment.data), ToQ(attachment.mimeType));
+        const CPagedDocument paged(document, writer, footer);
+        paged.Paint(writer);
     }
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QString ReportFooter(const ReportContents& report)
+{
+    return ToQ(report.title + " — " + report.modelCode);
 }
 
 }  // namespace
@@ -105,21 +228,43 @@ std::string ReportPdf(const ReportContents& report)
 {
     QTextDocument document;
     LayoutReport(document, report);
-    return Render(document);
+    return Render(document, ReportFooter(report));
 }
 
 void PrintReport(const ReportContents& report, QPagedPaintDevice& device)
 {
     QTextDocument document;
     LayoutReport(document, report);
-    document.print(&device);
+    const CPagedDocument paged(document, device, ReportFooter(report));
+    paged.Paint(device);
 }
 
-std::string CertificatePdf(const LoopCertificate& certificate)
+int ReportHeadingsAloneAtFoot(const ReportContents& report, int& pages)
 {
     QTextDocument document;
-    Layout(document, CertificateHtml(certificate), {});
-    return Render(document);
+    LayoutReport(document, report);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    const CPagedDocument paged(document, writer, ReportFooter(report));
+    pages = paged.PageCount();
+    return paged.HeadingsAloneAtFoot();
+}
+
+std::string CertificatePdf(const LoopCertificate& certificate, const std::string& record)
+{
+    QTextDocument document;
+    Layout(document, CertificateHtml(certificate, Sha256Hex(record)), {});
+    const QString footer = ToQ(g_pResourceDatabase->GetText("IDS_LOOPCHECK_NUMBER") + ": " + certificate.number);
+    return Render(document, footer, {{CertificateRecordName(certificate), record, "application/json"}});
+}
+
+std::string CertificateRecordName(const LoopCertificate& certificate)
+{
+    return certificate.number + ".json";
 }
 
 struct CPdfRendering::CApp {

@@ -1,11 +1,18 @@
+#include "cli/device_command_support.h"
 #include "cli_runner.h"
 #include "file_text.h"
 #include "device/change_entry.h"
+#include "model/par_base.h"
 #include "records/change_log.h"
+#include "records/report_contents.h"
 #include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#ifndef _WIN32
+#include "records/print/pdf_document.h"
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -151,6 +158,30 @@ TEST_F(RecordCommandsTest, AReportOfAFileNamesTheModelInHtmlAndPdf)
         words.append(buffer, n);
     EXPECT_NE(words.find("Z9RXV"), std::string::npos) << words.substr(0, 300);
 }
+
+#ifndef _WIN32
+TEST_F(RecordCommandsTest, ReportsOfEveryModelNumberTheirPagesAndLeaveNoHeadingAlone)
+{
+    const CPdfRendering rendering;
+    for (const char* model : {"Z9RXV", "Z9RXT", "Z9RXR", "Z9RXM", "Z9RXS"}) {
+        ASSERT_EQ(RunTool({"new", model, "-o", File("m.cfg")}).status, 0);
+        ReportSource source;
+        source.fileName = "m.cfg";
+        int pages = 0;
+        EXPECT_EQ(ReportHeadingsAloneAtFoot(BuildReport(*OpenFileOrRefuse(File("m.cfg")), source), pages), 0) << model;
+        ASSERT_EQ(RunTool({"report", File("m.cfg"), "-o", File("m.pdf")}).status, 0);
+        const std::unique_ptr<FILE, int (*)(FILE*)> text(::popen(("pdftotext '" + File("m.pdf") + "' -").c_str(), "r"), ::pclose);
+        std::string words;
+        char buffer[4096];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, text.get()))
+            words.append(buffer, n);
+        const std::string count = std::to_string(pages);
+        EXPECT_NE(words.find("Page 1 of " + count), std::string::npos) << model;
+        EXPECT_NE(words.find("Page " + count + " of " + count), std::string::npos) << model;
+        fs::remove(File("m.cfg"));
+    }
+}
+#endif
 
 TEST_F(RecordCommandsTest, AReportOfADeviceNamesItsPort)
 {

@@ -3,7 +3,7 @@
 #ifndef _WIN32
 #include "cli_runner.h"
 #include "file_text.h"
-#include "fleet/sha256.h"
+#include "text/sha256.h"
 #include "scratch_dir.h"
 #include "sim/pty_server.h"
 #include "sim/sim_link.h"

@@ -87,15 +87,15 @@ TEST(LoopCertificate, TheLastPassDecidesAndTheDocumentSaysWhatWasChecked)
     }
     LoopCertificate certificate;
     certificate.model = "Z9RXV";
-    certificate.identification = "Z9RXV (DC input) 1.00";
+    certificate.version = "1.00";
     certificate.range = kMilliamps;
-    certificate.reference = "Bench meter <A-17>";
+    certificate.reference.name = "Bench meter <A-17>";
     certificate.technician = "R. Ito";
     certificate.asFound = found.Points();
     EXPECT_FALSE(certificate.Passed());
     certificate.asLeft = left.Points();
     EXPECT_TRUE(certificate.Passed());
-    const std::string html = CertificateHtml(certificate);
+    const std::string html = CertificateHtml(certificate, "");
     for (const char* text : {"Z9RXV (DC input) 1.00", "Bench meter &lt;A-17&gt;", "R. Ito", "As found", "As left",
                              "+0.300 %", "12.0000", "PASS"})
         EXPECT_NE(html.find(text), std::string::npos) << text;

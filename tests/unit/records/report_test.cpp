@@ -91,6 +91,9 @@ TEST(ReportHtml, TheDeviceSideNamesItsPortAndIdentification)
     const std::string html = ReportHtml(report);
     for (const char* text : {"sim:Z9RXT", "Z9RXT 1.00", "設定レポート"})
         EXPECT_NE(html.find(text), std::string::npos) << text;
+    // The identification names the model: it is not named twice.
+    for (const auto& [label, value] : report.facts)
+        EXPECT_NE(label, g_pResourceDatabase->GetText("IDS_REPORT_MODEL")) << value;
     LoadTexts();
 }
 

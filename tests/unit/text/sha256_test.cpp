@@ -1,4 +1,4 @@
-#include "fleet/sha256.h"
+#include "text/sha256.h"
 
 #ifndef _WIN32
 #include "program_run.h"  // runs the system's sha256sum

@@ -1,4 +1,4 @@
-#include "fleet/sha256.h"
+#include "text/sha256.h"
 
 #include <fmt/format.h>
 
