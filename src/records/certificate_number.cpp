@@ -4,6 +4,7 @@
 #include "platform/file_lock.h"
 #include "platform/user_places.h"
 #include "records/change_log.h"
+#include "text/utf8_path.h"
 
 #include <fmt/format.h>
 

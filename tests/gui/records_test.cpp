@@ -1,5 +1,6 @@
 #include "collecting_change_sink.h"
 #include "gui_test_support.h"
+#include "pdf_words.h"
 #include "platform/user_settings.h"
 #include "records/certificate_log.h"
 #include "records/certificate_record.h"
@@ -75,11 +76,11 @@ bool HasPdfText(const QString& pdf, const QStringList& texts)
     QFile file(pdf);
     return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-" && !texts.isEmpty();
 #else
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    process.waitForFinished();
-    const QString text = QString::fromUtf8(process.readAllStandardOutput());
-    const bool all = std::all_of(texts.begin(), texts.end(), [&](const QString& t) { return text.contains(t); });
+    // The CJK face maps some ideographs to their Kangxi radical forms on the way back (行 as ⾏):
+    // compared in compatibility form, as a reader's search does.
+    const QString text = QString::fromStdString(PdfWords(pdf.toStdString())).normalized(QString::NormalizationForm_KC);
+    const bool all = std::all_of(texts.begin(), texts.end(),
+                                 [&](const QString& t) { return text.contains(t.normalized(QString::NormalizationForm_KC)); });
     if (!all)
         qWarning("%s", qPrintable(text.left(300)));
     return all;

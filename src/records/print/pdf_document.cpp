@@ -187,7 +187,11 @@ void CPagedDocument::Paint(QPagedPaintDevice& device) const
         painter.setClipRect(visible);
         m_document.drawContents(&painter, visible);
         painter.restore();
-        painter.setFont(m_document.defaultFont());
+        // The body's face (its style sheet's sans-serif): digits of the CJK face drawn here could
+        // not be read back from the PDF, so "Page 1 of 3" could be neither searched nor copied.
+        QFont footerFont = m_document.defaultFont();
+        footerFont.setFamilies({QStringLiteral("sans-serif")});
+        painter.setFont(footerFont);
         const QString number = ToQ(FormatInserts(g_pResourceDatabase->GetText("IDS_PAGE_OF"),
                                                  {std::to_string(page + 1), std::to_string(pages)}));
         const QRectF foot(0, m_body.height() - m_footerHeight / 2, m_body.width(), m_footerHeight / 2);

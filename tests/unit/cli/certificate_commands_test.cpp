@@ -3,6 +3,7 @@
 
 #include "cli_runner.h"
 #include "file_text.h"
+#include "pdf_words.h"
 #include "records/certificate_record.h"
 #include "records/change_log.h"
 #include "scratch_dir.h"
@@ -28,15 +29,7 @@ protected:
 
     std::string File(const std::string& name) const { return (m_dir / name).string(); }
 
-    std::string PdfText(const std::string& name) const
-    {
-        const std::unique_ptr<FILE, int (*)(FILE*)> text(::popen(("pdftotext '" + File(name) + "' -").c_str(), "r"), ::pclose);
-        std::string words;
-        char buffer[4096];
-        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, text.get()))
-            words.append(buffer, n);
-        return words;
-    }
+    std::string PdfText(const std::string& name) const { return PdfWords(File(name)); }
 
     // A record as the window writes it, rendered by the CLI.
     void Issue(const std::string& due)

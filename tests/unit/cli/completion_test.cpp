@@ -79,7 +79,7 @@ TEST(BashCompletion, CompletesWhatIsTyped)
         {"z9rcfg-cli show f.cfg --group ", "0 1 2 3 4"},
         {"z9rcfg-cli identify --port sim:Z9RXT", "Z9RXT Z9RXT-2"},  // bash keeps "sim:", the word's part before its colon
         {"z9rcfg-cli --lang-dir /tmp upload --port sim:Z9RXM-", "Z9RXM-2"},
-        {"z9rcfg-cli ", "new show set table simulate ports identify read upload download compare monitor log report inventory fleet"},
+        {"z9rcfg-cli ", "new show set table simulate ports identify read upload download compare monitor log report certificate inventory fleet"},
     };
     for (const auto& [line, expected] : cases) {
         const std::string script = std::string("COMP_LINE='") + line + "'; COMP_POINT=${#COMP_LINE}; _z9rcfg_cli; echo ${COMPREPLY[*]}";

@@ -30,7 +30,7 @@ std::string Message(const std::string& lang, const char* key, std::initializer_l
 #ifdef _WIN32
 const std::string kCommands = "new, show, set, table, ports, identify, read, upload, download, compare, monitor, log, report, inventory, fleet";
 #else
-const std::string kCommands = "new, show, set, table, simulate, ports, identify, read, upload, download, compare, monitor, log, report, inventory, fleet";
+const std::string kCommands = "new, show, set, table, simulate, ports, identify, read, upload, download, compare, monitor, log, report, inventory, fleet, certificate";
 #endif
 
 TEST(CliDiscovery, AnUnknownCommandIsNamedWithTheClosestOne)

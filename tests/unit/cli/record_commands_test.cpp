@@ -3,6 +3,7 @@
 #include "file_text.h"
 #include "device/change_entry.h"
 #include "model/par_base.h"
+#include "pdf_words.h"
 #include "records/change_log.h"
 #include "records/report_contents.h"
 #include "scratch_dir.h"
@@ -14,6 +15,7 @@
 #include "records/print/pdf_document.h"
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -150,12 +152,7 @@ TEST_F(RecordCommandsTest, AReportOfAFileNamesTheModelInHtmlAndPdf)
 #endif
     ASSERT_EQ(pdf.status, 0) << pdf.err;
     EXPECT_EQ(ReadFileText(m_dir / "r.pdf").substr(0, 5), "%PDF-");
-    const std::unique_ptr<FILE, int (*)(FILE*)> text(::popen(("pdftotext '" + File("r.pdf") + "' -").c_str(), "r"), ::pclose);
-    ASSERT_TRUE(text);
-    std::string words;
-    char buffer[4096];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, text.get()))
-        words.append(buffer, n);
+    const std::string words = PdfWords(File("r.pdf"));
     EXPECT_NE(words.find("Z9RXV"), std::string::npos) << words.substr(0, 300);
 }
 
@@ -170,12 +167,9 @@ TEST_F(RecordCommandsTest, ReportsOfEveryModelNumberTheirPagesAndLeaveNoHeadingA
         int pages = 0;
         EXPECT_EQ(ReportHeadingsAloneAtFoot(BuildReport(*OpenFileOrRefuse(File("m.cfg")), source), pages), 0) << model;
         ASSERT_EQ(RunTool({"report", File("m.cfg"), "-o", File("m.pdf")}).status, 0);
-        const std::unique_ptr<FILE, int (*)(FILE*)> text(::popen(("pdftotext '" + File("m.pdf") + "' -").c_str(), "r"), ::pclose);
-        std::string words;
-        char buffer[4096];
-        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, text.get()))
-            words.append(buffer, n);
-        const std::string count = std::to_string(pages);
+        const std::string words = PdfWords(File("m.pdf"));
+        // pdftotext ends every page with a form feed.
+        const std::string count = std::to_string(std::count(words.begin(), words.end(), '\f'));
         EXPECT_NE(words.find("Page 1 of " + count), std::string::npos) << model;
         EXPECT_NE(words.find("Page " + count + " of " + count), std::string::npos) << model;
         fs::remove(File("m.cfg"));

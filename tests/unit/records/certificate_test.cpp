@@ -115,6 +115,7 @@ TEST(LoopCertificateRecord, KeepsEveryFieldAndReading)
     first.firstCalibration = true;
     first.asFound.clear();
     first.asLeft.reset();
+    first.leftTime.clear();  // no as-left readings, no as-left time
     EXPECT_EQ(CertificateFromRecord(CertificateRecordText(first)), first);
     for (const char* text : {"", "{}", "[1]", R"({"format":"z9rcfg-loop-check"})"})
         EXPECT_THROW(CertificateFromRecord(text), std::runtime_error) << text;
