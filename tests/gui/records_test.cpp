@@ -1,4 +1,5 @@
 #include "collecting_change_sink.h"
+#include "file_text.h"
 #include "gui_test_support.h"
 #include "pdf_words.h"
 #include "platform/user_settings.h"
@@ -31,7 +32,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -220,20 +220,17 @@ private slots:
         QCOMPARE(logged.items.at(0).newStored, std::string("fail"));
         // The record beside the PDF, and both hashes in the log.
         const std::string record = (dir.path() + QStringLiteral("/cert.json")).toStdString();
-        std::ifstream recordFile(record, std::ios::binary);
-        const std::string recordText((std::istreambuf_iterator<char>(recordFile)), std::istreambuf_iterator<char>());
+        // Read whole and closed: Windows does not let a file open here be replaced by the next save.
+        const std::string recordText = ReadFileText(record);
         const LoopCertificate read = CertificateFromRecord(recordText);
         QVERIFY(read.number.starts_with("LC-BENCH1-"));
         const std::vector<CertificateFiles> files = LoggedCertificates({logged}, read.number);
         QCOMPARE(files.size(), std::size_t{1});
         QCOMPARE(files[0].recordSha256, Sha256Hex(recordText));
-        std::ifstream pdfFile(pdf, std::ios::binary);
-        QCOMPARE(files[0].pdfSha256, Sha256Hex(std::string((std::istreambuf_iterator<char>(pdfFile)), std::istreambuf_iterator<char>())));
+        QCOMPARE(files[0].pdfSha256, Sha256Hex(ReadFileText(pdf)));
         // Saved again, the check keeps its number.
         dialog.CertificateButton()->click();
-        std::ifstream again(record, std::ios::binary);
-        QCOMPARE(CertificateFromRecord(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>())).number,
-                 read.number);
+        QCOMPARE(CertificateFromRecord(ReadFileText(record)).number, read.number);
     }
 
     void CancelAndDeviceLossReleaseTheOutput()
