@@ -202,6 +202,13 @@ void CPagedDocument::Paint(QPagedPaintDevice& device) const
 
 namespace {
 
+// A4 with the margins every document of ours has.
+void SetOurPage(QPdfWriter& writer)
+{
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+}
+
 std::string Render(QTextDocument& document, const QString& footer, const std::vector<Attachment>& attachments = {})
 {
     QByteArray bytes;
@@ -209,8 +216,7 @@ std::string Render(QTextDocument& document, const QString& footer, const std::ve
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        SetOurPage(writer);
         writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
         writer.setCreator(QStringLiteral("Z9RCFG"));
         for (const Attachment& attachment : attachments)
@@ -251,8 +257,7 @@ int ReportHeadingsAloneAtFoot(const ReportContents& report, int& pages)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    SetOurPage(writer);
     const CPagedDocument paged(document, writer, ReportFooter(report));
     pages = paged.PageCount();
     return paged.HeadingsAloneAtFoot();
